@@ -7,15 +7,10 @@
 #include "platform/FileSystem.h"
 
 #ifndef _WIN32
-#include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "tests/PrivateFileSystem.h"
 #endif
 
 #include <optional>
-#include <sstream>
 
 using installer::Form1;
 using installer::Outcome;
@@ -206,75 +201,12 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- A real file system that fills up (Linux) ------------------------------
 
 #ifndef _WIN32
-bool writeWhole(const char* path, const std::string& text) {
-    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool written = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
-    return ::close(fd) == 0 && written;
-}
-
-// Takes this process into a mount namespace of its own, whose mounts no other
-// process sees; without the right to, through a user namespace of its own in
-// which it is root.
-bool enterMountNamespace() {
-    const uid_t uid = ::getuid();
-    const gid_t gid = ::getgid();
-    if (::unshare(CLONE_NEWNS) != 0) {
-        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-            return false;
-        (void)writeWhole("/proc/self/setgroups", "deny");
-        if (!writeWhole("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
-            !writeWhole("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
-            return false;
-    }
-    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-}
-
 // Runs body in a child process with a file system of `bytes` mounted on the
 // folder, which is gone with the child, and answers the lines body answered;
 // none when no file system can be mounted here.
 std::optional<Lines> onSmallFileSystem(const fs::path& folder, size_t bytes,
                                        const std::function<Lines()>& body) {
-    int ends[2];
-    if (::pipe(ends) != 0)
-        return Lines{"no pipe"};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(ends[0]);
-        const std::string options = "size=" + std::to_string(bytes);
-        if (!enterMountNamespace() || ::mount("tavri-small", folder.c_str(), "tmpfs",
-                                              MS_NOSUID | MS_NODEV, options.c_str()) != 0)
-            ::_exit(77);
-        std::string report;
-        for (const std::string& line : body())
-            report += line + '\n';
-        for (size_t at = 0; at < report.size();) {
-            const ssize_t written = ::write(ends[1], report.data() + at, report.size() - at);
-            if (written <= 0)
-                ::_exit(1);
-            at += size_t(written);
-        }
-        ::_exit(0);
-    }
-    ::close(ends[1]);
-    std::string report;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, size_t(got));
-    ::close(ends[0]);
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child)
-        return Lines{"no child process"};
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
-        return std::nullopt;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return Lines{"the child process ended with status " + std::to_string(status)};
-    Lines lines;
-    std::istringstream in(report);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
+    return testfiles::onPrivateFileSystem(folder, "size=" + std::to_string(bytes), body);
 }
 
 TEST_F(ReinstallTest, AFileSystemThatFillsUpKeepsTheEarlierFilesFromTheOneThatFailed) {
