@@ -64,8 +64,11 @@ uintmax_t reportedSizeOf(std::FILE* file);
 // own name when even that fails, since it is then the only copy.
 // A folder, a read-only file and (Linux) anything else that is not a regular
 // file are not replaced; a link to a file (Linux) stays, and the file it names
-// is replaced. A replaced file keeps its permissions (Linux) or attributes
-// (Windows).
+// is replaced. A replaced file keeps its attributes (Windows); on Linux its
+// owner and group where the process may set them, its mode and every
+// extended attribute that the process can list of it, its access-control list
+// among them. The new file is open to its owner alone until it has them all;
+// an attribute that it cannot take fails the replacement.
 [[nodiscard]] bool replaceFileWith(const std::filesystem::path& path, std::string_view bytes);
 
 // The new file of a replacement, as the bytes for it come.
@@ -107,6 +110,10 @@ public:
     // target but not given the new file its name
     // (ERROR_UNABLE_TO_MOVE_REPLACEMENT). Linux renames in one step.
     virtual bool replaceRemovesOnly() { return false; }
+    // Linux: whether the new file takes the old one's extended attribute
+    // `name`; false fails as a file system that does not have the attribute
+    // would (EOPNOTSUPP).
+    virtual bool carriesAttribute(const std::string& name) { return true; }
 
 protected:
     ~FileFaults() = default;

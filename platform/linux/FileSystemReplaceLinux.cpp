@@ -6,16 +6,85 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <random>
+#include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The access-control list of a file, kept by the system as an extended
+// attribute; the mode's group bits stand for its mask.
+constexpr char accessControlList[] = "system.posix_acl_access";
+
+// The bytes that `read` gives, called as listxattr and getxattr are: first
+// with no buffer for the size, then with a buffer of that size, again when
+// the bytes grew in between. None when a call fails; errno says why.
+template <class Read> std::optional<std::string> readWhole(Read read) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const ssize_t size = read(nullptr, 0);
+        if (size < 0)
+            return std::nullopt;
+        std::string bytes(size_t(size), '\0');
+        const ssize_t got = read(bytes.data(), bytes.size());
+        if (got >= 0 && size_t(got) <= bytes.size()) {
+            bytes.resize(size_t(got));
+            return bytes;
+        }
+        if (got < 0 && errno != ERANGE)
+            return std::nullopt;
+    }
+    errno = ERANGE;
+    return std::nullopt;
+}
+
+struct ExtendedAttribute {
+    std::string name;
+    std::string value;
+};
+
+// Every extended attribute that this process can list of the file at path
+// (not following a link), with its value; none when one of them cannot be
+// read, with errno saying why. A file system without extended attributes
+// gives none of them.
+std::optional<std::vector<ExtendedAttribute>> extendedAttributesOf(const fs::path& path) {
+    const std::optional<std::string> names = readWhole(
+        [&](char* buffer, size_t size) { return ::llistxattr(path.c_str(), buffer, size); });
+    if (!names) {
+        if (errno == ENOTSUP)
+            return std::vector<ExtendedAttribute>();
+        return std::nullopt;
+    }
+    std::vector<ExtendedAttribute> attributes;
+    for (size_t at = 0; at < names->size();) {
+        const std::string name = names->c_str() + at;
+        at += name.size() + 1;
+        const std::optional<std::string> value = readWhole([&](char* buffer, size_t size) {
+            return ::lgetxattr(path.c_str(), name.c_str(), buffer, size);
+        });
+        if (value)
+            attributes.push_back({name, *value});
+        else if (errno != ENODATA) // not removed since it was listed
+            return std::nullopt;
+    }
+    return attributes;
+}
+
+// Whether the open file holds attribute with exactly its value.
+bool holds(int descriptor, const ExtendedAttribute& attribute) {
+    const std::optional<std::string> value = readWhole([&](char* buffer, size_t size) {
+        return ::fgetxattr(descriptor, attribute.name.c_str(), buffer, size);
+    });
+    return value == attribute.value;
+}
 
 // A new file made for the bytes, removed again unless it has taken the
 // target's place.
@@ -34,15 +103,16 @@ public:
     // Makes a file of a name no other file has in folder: a hidden name
     // with a random part, created exclusively, so that no file of the user's
     // is ever opened, and another name is tried on a clash. Its permissions
-    // are the ones a new file gets from the process's umask.
-    bool create(const fs::path& folder) {
+    // are `mode` as the process's umask and the folder's default
+    // access-control list narrow it.
+    bool create(const fs::path& folder, mode_t mode) {
         std::random_device random;
         for (int attempt = 0; attempt < 100; ++attempt) {
             char unique[48];
             std::snprintf(unique, sizeof unique, ".tavri-save-%08x%08x.tmp", random(), random());
             const fs::path candidate = folder.empty() ? fs::path(unique) : folder / unique;
             const int opened =
-                ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             if (opened >= 0) {
                 descriptor = opened;
                 name = candidate;
@@ -70,11 +140,19 @@ public:
         return true;
     }
 
-    bool takePermissionsOf(const struct stat& old) {
+    // Gives the written file what the old one has beyond its bytes: owner
+    // and group, extended attributes, then mode. It comes after the last
+    // write and in this order since a write or a change of owner may drop
+    // file capabilities and the set-user-id bit. Made for its owner alone,
+    // the file is never more open than the old one: the old access-control
+    // list opens it as far as the old file is open, and the old mode, whose
+    // group bits are that list's mask, leaves the list exactly as the old
+    // one. False, with errno saying why, when the file cannot have all of it.
+    bool takeAccessOf(const struct stat& old, const fs::path& oldFile) {
         // Owner and group can only be kept where the process may set them.
         if (::fchown(descriptor, old.st_uid, old.st_gid) != 0)
             (void)::fchown(descriptor, uid_t(-1), old.st_gid);
-        return ::fchmod(descriptor, old.st_mode & 07777) == 0;
+        return takeExtendedAttributesOf(oldFile) && ::fchmod(descriptor, old.st_mode & 07777) == 0;
     }
 
     bool flush() { return activeFileFaults().flushWorks() && ::fsync(descriptor) == 0; }
@@ -106,6 +184,36 @@ public:
     }
 
 private:
+    // Every attribute the old file lists, each with its exact value; one that
+    // the new file cannot take fails the replacement rather than leave the
+    // file open to others or otherwise changed. An access-control list that
+    // the new file took from its folder goes when the old file has none.
+    bool takeExtendedAttributesOf(const fs::path& oldFile) {
+        const auto attributes = extendedAttributesOf(oldFile);
+        if (!attributes)
+            return false;
+        bool hadList = false;
+        for (const ExtendedAttribute& attribute : *attributes) {
+            hadList = hadList || attribute.name == accessControlList;
+            if (!activeFileFaults().carriesAttribute(attribute.name)) {
+                errno = EOPNOTSUPP;
+                return false;
+            }
+            if (::fsetxattr(descriptor, attribute.name.c_str(), attribute.value.data(),
+                            attribute.value.size(), 0) != 0) {
+                // One the system gave the new file already, as a security
+                // label can be, needs no setting.
+                const int reason = errno;
+                if (!holds(descriptor, attribute)) {
+                    errno = reason;
+                    return false;
+                }
+            }
+        }
+        return hadList || ::fremovexattr(descriptor, accessControlList) == 0 || errno == ENODATA ||
+               errno == ENOTSUP;
+    }
+
     int descriptor = -1;
     fs::path name;
     bool placed = false;
@@ -139,12 +247,13 @@ bool replaceFileByWriting(const fs::path& path,
             return false;
     }
 
+    // A file that replaces another is open to its owner alone until it has
+    // all the old one's access.
     NewFile file;
-    if (!file.create(target.parent_path()))
+    if (!file.create(target.parent_path(), replacing ? 0600 : 0666))
         return false;
-    if (replacing && !file.takePermissionsOf(old))
-        return false;
-    return writeAll(file) && file.flush() && file.close() && file.place(target, replacing);
+    return writeAll(file) && (!replacing || file.takeAccessOf(old, target)) && file.flush() &&
+           file.close() && file.place(target, replacing);
 }
 
 } // namespace platform

@@ -7,9 +7,11 @@
 #include "platform/FileSystem.h"
 
 #ifndef _WIN32
+#include "tests/ExtendedAttributes.h"
 #include "tests/PrivateFileSystem.h"
 #endif
 
+#include <cstring>
 #include <optional>
 
 using installer::Form1;
@@ -99,6 +101,7 @@ public:
     int flushesThatWork = -1;        // -1: all
     int closesThatWork = -1;
     int replacesThatWork = -1;
+    std::string refusedAttribute; // the extended attribute no new file can take
 
     struct Replacement {
         fs::path newFile;
@@ -120,6 +123,7 @@ public:
         replacements.push_back({newFile, target, readBytes(newFile)});
         return works(replacesThatWork);
     }
+    bool carriesAttribute(const std::string& name) override { return name != refusedAttribute; }
 
 private:
     static bool works(int& left) {
@@ -219,6 +223,86 @@ TEST_F(ReinstallTest, AFileSystemThatFillsUpKeepsTheEarlierFilesFromTheOneThatFa
     if (!seen)
         GTEST_SKIP() << "no file system can be mounted here";
     EXPECT_EQ(*seen, failedAtB());
+}
+
+// ---- Files with access-control lists (Linux) -------------------------------
+
+constexpr char accessList[] = "system.posix_acl_access";
+
+// Lets user 4321 read and write; the owning group may only read.
+const std::string sharedWithAUser = testfiles::aclBytes({{testfiles::AclEntry::Owner, 6},
+                                                         {testfiles::AclEntry::User, 6, 4321},
+                                                         {testfiles::AclEntry::OwningGroup, 4},
+                                                         {testfiles::AclEntry::Mask, 6},
+                                                         {testfiles::AclEntry::Others, 0}});
+// That list's access: its mask stands in the mode's group bits.
+const Lines sharedAccess{testfiles::attributeLine(accessList, sharedWithAUser), "mode 100660"};
+
+class ReinstallOverSharedFiles : public ReinstallOnFailingDisk {
+protected:
+    // Installs the earlier version on a file system of its own, lets another
+    // user read and write each file named, reinstalls, and tells what came
+    // of it and each named file's access; a first line "skip: ..." when the
+    // file system takes no access-control list.
+    std::optional<Lines> reinstallOver(std::initializer_list<const char*> shared) {
+        fs::create_directory(plugins);
+        return onSmallFileSystem(plugins, 1024 * 1024, [this, shared] {
+            installEarlierVersion();
+            for (const char* name : shared)
+                if (!testfiles::setAttribute(product() / name, accessList, sharedWithAUser))
+                    return Lines{std::string("skip: this file system takes no access-control "
+                                             "list naming another user here (") +
+                                 std::strerror(errno) + ")"};
+            Lines lines = reinstall();
+            for (const char* name : shared)
+                for (const std::string& line : testfiles::accessOf(product() / name, {accessList}))
+                    lines.push_back(name + (" " + line));
+            return lines;
+        });
+    }
+};
+
+std::optional<std::string> skipReason(const std::optional<Lines>& seen) {
+    if (!seen)
+        return "no file system can be mounted here";
+    if (!seen->empty() && seen->front().rfind("skip: ", 0) == 0)
+        return seen->front().substr(6);
+    return std::nullopt;
+}
+
+// Each access line for the file name.
+Lines accessLinesOf(const std::string& name) {
+    Lines lines;
+    for (const std::string& line : sharedAccess)
+        lines.push_back(name + " " + line);
+    return lines;
+}
+
+TEST_F(ReinstallOverSharedFiles, EachReplacedFileKeepsItsAccessControlList) {
+    const std::optional<Lines> seen = reinstallOver({"a.sem", "b.sem", "c.sem"});
+    if (const auto reason = skipReason(seen))
+        GTEST_SKIP() << *reason;
+    Lines expected{"exit 0",         "message INSTALLATION COMPLETE",
+                   "log Inicio",     "log dir vst",
+                   "log dir vst 2",  "log Copy a.sem",
+                   "log Copy b.sem", "log Copy c.sem",
+                   "a.sem new",      "b.sem new",
+                   "c.sem new"};
+    for (const char* name : names)
+        for (const std::string& line : accessLinesOf(name))
+            expected.push_back(line);
+    EXPECT_EQ(*seen, expected);
+}
+
+TEST_F(ReinstallOverSharedFiles, AFileWhoseListCannotBeKeptStopsTheInstallAndStaysAsItWas) {
+    disk.refusedAttribute = accessList;
+    const std::optional<Lines> seen = reinstallOver({"b.sem"});
+    if (const auto reason = skipReason(seen))
+        GTEST_SKIP() << *reason;
+    Lines expected = failedAtB();
+    for (const std::string& line : accessLinesOf("b.sem"))
+        expected.push_back(line);
+    EXPECT_EQ(*seen, expected);
 }
 #endif
 

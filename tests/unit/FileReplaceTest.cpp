@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,7 +20,13 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include "tests/ExtendedAttributes.h"
+#include "tests/PrivateFileSystem.h"
+
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #endif
 
 using namespace testhost;
@@ -62,6 +70,7 @@ public:
     bool replaceFails = false;
     int32_t replacesThatWork = -1;   // of the replace steps, before they fail; -1: all
     bool oldFileRemovedOnly = false; // the replace step only removes the old file
+    std::string refusedAttribute;    // the extended attribute the new file cannot take
 
     fs::path shownNewFile;
     std::string newFileBytesThen;
@@ -87,6 +96,7 @@ public:
         return !replaceFails;
     }
     bool replaceRemovesOnly() override { return oldFileRemovedOnly; }
+    bool carriesAttribute(const std::string& name) override { return name != refusedAttribute; }
 };
 
 // Installs faults for one test.
@@ -329,6 +339,294 @@ TEST_F(FileReplacement, ANamedPipeIsNotReplaced) {
     EXPECT_EQ(fs::status(pipe).type(), fs::file_type::fifo);
     EXPECT_EQ(namesIn(temp.path()), std::vector<std::string>{"pipe"});
 }
+
+// ---- Access-control lists and other extended attributes (Linux) -----------
+
+using Lines = std::vector<std::string>;
+using testfiles::aclBytes;
+using testfiles::AclEntry;
+using testfiles::attributeLine;
+using testfiles::setAttribute;
+
+constexpr char accessList[] = "system.posix_acl_access";
+constexpr char defaultList[] = "system.posix_acl_default";
+constexpr char note[] = "user.tavri.note";
+constexpr char capability[] = "security.capability";
+
+// Lets user 4321 read and write; the owning group may only read.
+const std::string sharedWithAUser = aclBytes({{AclEntry::Owner, 6},
+                                              {AclEntry::User, 6, 4321},
+                                              {AclEntry::OwningGroup, 4},
+                                              {AclEntry::Mask, 6},
+                                              {AclEntry::Others, 0}});
+const std::string noteValue("kept\0\xFF", 6);
+
+// File capabilities, version 2: binding to low ports, permitted only.
+std::string capabilityBytes() {
+    std::string bytes(sizeof(vfs_cap_data), '\0');
+    vfs_cap_data data{};
+    data.magic_etc = VFS_CAP_REVISION_2;
+    data.data[0].permitted = 1u << CAP_NET_BIND_SERVICE;
+    std::memcpy(bytes.data(), &data, bytes.size());
+    return bytes;
+}
+
+// The attributes these tests set of a file, and its mode.
+Lines accessOf(const fs::path& file) {
+    return testfiles::accessOf(file, {accessList, note, capability});
+}
+
+// A file of oldBytes.
+fs::path oldFile(const fs::path& path) {
+    writeBytes(path, oldBytes);
+    return path;
+}
+
+Lines operator+(Lines lines, const Lines& more) {
+    lines.insert(lines.end(), more.begin(), more.end());
+    return lines;
+}
+
+// The reason to skip when the file system refuses what (a user namespace of
+// the test's own knows no other user).
+std::string whyNot(const char* what) {
+    return std::string("skip: this file system takes no ") + what + " here (" +
+           std::strerror(errno) + ")";
+}
+
+// Gives a file the access of sharedWithAUser and a user attribute, and file
+// capabilities where this process may; answers "skip: ..." when the file
+// system does not take the list or the attribute, else whether it took the
+// capabilities.
+std::string shareWithAUser(const fs::path& file) {
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    if (!setAttribute(file, accessList, sharedWithAUser))
+        return whyNot("access-control list naming another user");
+    if (!setAttribute(file, note, noteValue))
+        return whyNot("user attribute");
+    return setAttribute(file, capability, capabilityBytes()) ? "capabilities" : "no capabilities";
+}
+
+// What the test expects of a file shared by shareWithAUser: the list's mask
+// stands in the mode's group bits.
+Lines sharedAccess(bool withCapabilities) {
+    Lines lines;
+    if (withCapabilities)
+        lines.push_back(attributeLine(capability, capabilityBytes()));
+    lines.push_back(attributeLine(accessList, sharedWithAUser));
+    lines.push_back(attributeLine(note, noteValue));
+    lines.push_back("mode 100660");
+    return lines;
+}
+
+// Runs body on a file system of its own in a child process, which has the
+// faults of the test; none when no such file system can be had.
+class ReplacementOnItsOwnFileSystem : public FileReplacement {
+protected:
+    fs::path mounted() const { return temp.path() / "mounted"; }
+
+    std::optional<Lines> run(const std::function<Lines()>& body) {
+        fs::create_directory(mounted());
+        return testfiles::onPrivateFileSystem(mounted(), "size=8m", body);
+    }
+};
+
+// The reason to skip a test whose child process answered seen; none when it ran.
+std::optional<std::string> skipReason(const std::optional<Lines>& seen) {
+    if (!seen)
+        return "no file system can be mounted here";
+    if (!seen->empty() && seen->front().rfind("skip: ", 0) == 0)
+        return seen->front().substr(6);
+    return std::nullopt;
+}
+
+// Lets user 5555 read; the owning group may do nothing.
+const std::string readByAUser = aclBytes({{AclEntry::Owner, 6},
+                                          {AclEntry::User, 4, 5555},
+                                          {AclEntry::OwningGroup, 0},
+                                          {AclEntry::Mask, 4},
+                                          {AclEntry::Others, 0}});
+// sharedWithAUser as a file made for its owner alone takes it from its folder:
+// the mask lets no one else in.
+const std::string sharedWithNoOne = aclBytes({{AclEntry::Owner, 6},
+                                              {AclEntry::User, 6, 4321},
+                                              {AclEntry::OwningGroup, 4},
+                                              {AclEntry::Mask, 0},
+                                              {AclEntry::Others, 0}});
+
+// The old file's access, as a test sets it up in a folder.
+struct AccessCase {
+    const char* name;
+    std::string folderDefault; // the folder's default list; empty for none
+    std::string fileList;      // the file's own list; empty for none
+    fs::perms mode;            // the file's mode before its list is set
+    Lines expected;            // its access, as accessOf tells it
+    Lines whileWritten;        // the new file's access while its bytes are written
+};
+
+const fs::perms ownerReadsAndWrites = fs::perms::owner_read | fs::perms::owner_write;
+
+const AccessCase accessCases[] = {
+    {"AListThatLetsAnotherUserReadAndWrite",
+     "",
+     sharedWithAUser,
+     ownerReadsAndWrites | fs::perms::group_read,
+     {attributeLine(accessList, sharedWithAUser), "mode 100660"},
+     {"mode 100600"}},
+    // A new file in the folder takes the default list; the old file has none.
+    {"NoListInAFolderWhoseNewFilesGetOne",
+     sharedWithAUser,
+     "",
+     ownerReadsAndWrites | fs::perms::group_read,
+     {"mode 100640"},
+     {attributeLine(accessList, sharedWithNoOne), "mode 100600"}},
+    {"AListOtherThanTheFoldersDefault",
+     sharedWithAUser,
+     readByAUser,
+     ownerReadsAndWrites,
+     {attributeLine(accessList, readByAUser), "mode 100640"},
+     {attributeLine(accessList, sharedWithNoOne), "mode 100600"}},
+};
+
+void PrintTo(const AccessCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class AccessKept : public ReplacementOnItsOwnFileSystem,
+                   public ::testing::WithParamInterface<AccessCase> {};
+
+TEST_P(AccessKept, ByTheReplacementWholeAndInPieces) {
+    const AccessCase& c = GetParam();
+    const std::optional<Lines> seen = run([&] {
+        const fs::path folder = mounted() / "folder";
+        fs::create_directory(folder);
+        if (!c.folderDefault.empty() && !setAttribute(folder, defaultList, c.folderDefault))
+            return Lines{whyNot("default access-control list naming another user")};
+        const fs::path file = oldFile(folder / "notes.txt");
+        fs::permissions(file, c.mode);
+        (void)::removexattr(file.c_str(), accessList); // the folder's default
+        if (!c.fileList.empty() && !setAttribute(file, accessList, c.fileList))
+            return Lines{whyNot("access-control list naming another user")};
+        Lines lines{"old"};
+        lines = lines + accessOf(file);
+        lines.push_back("whole " + std::to_string(platform::replaceFileWith(file, "whole")));
+        lines = lines + accessOf(file);
+        Lines whileWritten;
+        lines.push_back("pieces " + std::to_string(platform::replaceFileByWriting(
+                                        file, [&](platform::NewFileBytes& bytes) {
+                                            for (const auto& entry : fs::directory_iterator(folder))
+                                                if (entry.path() != file)
+                                                    whileWritten = accessOf(entry.path());
+                                            return bytes.write("in pieces");
+                                        })));
+        lines = lines + accessOf(file);
+        lines.push_back("while written");
+        lines = lines + whileWritten;
+        lines.push_back(readBytes(file));
+        lines = lines + namesIn(folder);
+        return lines;
+    });
+    if (const auto reason = skipReason(seen))
+        GTEST_SKIP() << *reason;
+    // The old file's access is exactly as set, and so is the new one's. While
+    // its bytes are written the new file is its owner's alone.
+    const Lines expected = Lines{"old"} + c.expected + Lines{"whole 1"} + c.expected +
+                           Lines{"pieces 1"} + c.expected + Lines{"while written"} +
+                           c.whileWritten + Lines{"in pieces", "notes.txt"};
+    EXPECT_EQ(*seen, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Linux, AccessKept, ::testing::ValuesIn(accessCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReplacementOnItsOwnFileSystem, KeepsEveryExtendedAttributeAndFileCapabilities) {
+    const std::optional<Lines> seen = run([&] {
+        const fs::path file = oldFile(mounted() / "notes.txt");
+        const std::string shared = shareWithAUser(file);
+        if (shared.rfind("skip: ", 0) == 0)
+            return Lines{shared};
+        Lines lines{shared};
+        lines = lines + accessOf(file);
+        lines.push_back("whole " + std::to_string(platform::replaceFileWith(file, "whole")));
+        lines = lines + accessOf(file);
+        return lines;
+    });
+    if (const auto reason = skipReason(seen))
+        GTEST_SKIP() << *reason;
+    ASSERT_FALSE(seen->empty());
+    const Lines access = sharedAccess(seen->front() == "capabilities");
+    const Lines expected = Lines{seen->front()} + access + Lines{"whole 1"} + access;
+    EXPECT_EQ(*seen, expected);
+}
+
+// Takes the right to set file capabilities away from this process.
+bool dropTheRightToSetFileCapabilities() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    data[CAP_TO_INDEX(CAP_SETFCAP)].effective &= ~CAP_TO_MASK(CAP_SETFCAP);
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+struct CarryFault {
+    const char* name;
+    bool needsCapabilities;
+    bool (*apply)(DiskFaults&); // false when it cannot be made to happen
+};
+
+const CarryFault carryFaults[] = {
+    {"TheAccessListIsRefused", false,
+     [](DiskFaults& f) {
+         f.refusedAttribute = accessList;
+         return true;
+     }},
+    {"AUserAttributeIsRefused", false,
+     [](DiskFaults& f) {
+         f.refusedAttribute = note;
+         return true;
+     }},
+    {"FileCapabilitiesThatThisProcessMayNotSet", true,
+     [](DiskFaults&) { return dropTheRightToSetFileCapabilities(); }},
+};
+
+void PrintTo(const CarryFault& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class AttributeNotCarried : public ReplacementOnItsOwnFileSystem,
+                            public ::testing::WithParamInterface<CarryFault> {};
+
+TEST_P(AttributeNotCarried, FailsTheReplacementAndLeavesTheOldFile) {
+    const CarryFault& c = GetParam();
+    const std::optional<Lines> seen = run([&] {
+        const fs::path file = oldFile(mounted() / "notes.txt");
+        const std::string shared = shareWithAUser(file);
+        if (shared.rfind("skip: ", 0) == 0)
+            return Lines{shared};
+        if (c.needsCapabilities && shared != "capabilities")
+            return Lines{"skip: this process cannot give a file capabilities"};
+        if (!c.apply(faults))
+            return Lines{"skip: this process cannot drop its capabilities"};
+        Lines lines{shared, "whole " + std::to_string(platform::replaceFileWith(file, newBytes())),
+                    "pieces " +
+                        std::to_string(platform::replaceFileByWriting(file, writeInPieces))};
+        lines = lines + accessOf(file);
+        lines.push_back(readBytes(file) == oldBytes ? "old bytes" : "other bytes");
+        lines = lines + namesIn(mounted());
+        return lines;
+    });
+    if (const auto reason = skipReason(seen))
+        GTEST_SKIP() << *reason;
+    ASSERT_FALSE(seen->empty());
+    const Lines expected = Lines{seen->front(), "whole 0", "pieces 0"} +
+                           sharedAccess(seen->front() == "capabilities") +
+                           Lines{"old bytes", "notes.txt"};
+    EXPECT_EQ(*seen, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Linux, AttributeNotCarried, ::testing::ValuesIn(carryFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
 #endif
 
 // ---- StringSaver on top of it ---------------------------------------------
@@ -400,5 +698,45 @@ TEST_F(FileReplacement, TheSaverReportsSuccessOnlyForAFileSaved) {
     std::string report;
     EXPECT_TRUE(host.referencesBalanced(&report)) << report;
 }
+
+#ifndef _WIN32
+TEST_F(ReplacementOnItsOwnFileSystem, TheSaverKeepsTheFilesAccessOrFailsAndKeepsTheOldFile) {
+    const std::optional<Lines> seen = run([&] {
+        const fs::path file = oldFile(mounted() / "notes.txt");
+        const std::string shared = shareWithAUser(file);
+        if (shared.rfind("skip: ", 0) == 0)
+            return Lines{shared};
+        Lines lines{shared};
+        TestHost host;
+        {
+            GuiModule saver(&factoryInstance(), u"StringSaver", host);
+            saver.set(SaveNameA, file.u16string());
+            struct Save {
+                const char16_t* text;
+                const char* refusedAttribute;
+            };
+            for (const Save save : {Save{u"saved", ""}, Save{u"refused", accessList}}) {
+                faults.refusedAttribute = save.refusedAttribute;
+                saver.set(SavedText, save.text);
+                lines.push_back("save " + std::to_string(saver.set(SaveTrigger, true)));
+                lines = lines + accessOf(file);
+                lines.push_back(readBytes(file));
+            }
+        }
+        lines = lines + namesIn(mounted());
+        std::string report;
+        lines.push_back(host.referencesBalanced(&report) ? "references balanced" : report);
+        return lines;
+    });
+    if (const auto reason = skipReason(seen))
+        GTEST_SKIP() << *reason;
+    ASSERT_FALSE(seen->empty());
+    const Lines access = sharedAccess(seen->front() == "capabilities");
+    const Lines expected = Lines{seen->front(), "save " + std::to_string(ResultSuccess)} + access +
+                           Lines{"saved", "save " + std::to_string(ResultFailure)} + access +
+                           Lines{"saved", "notes.txt", "references balanced"};
+    EXPECT_EQ(*seen, expected);
+}
+#endif
 
 } // namespace
