@@ -18,6 +18,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <cerrno>
 #include <sys/stat.h>
 #endif
 
@@ -30,8 +31,12 @@ namespace {
 
 #ifdef _WIN32
 constexpr char newFilePrefix[] = "~tavri-save-";
+constexpr platform::SystemError diskFull = ERROR_DISK_FULL;
+constexpr platform::SystemError deviceFailed = ERROR_IO_DEVICE;
 #else
 constexpr char newFilePrefix[] = ".tavri-save-";
+constexpr platform::SystemError diskFull = ENOSPC;
+constexpr platform::SystemError deviceFailed = EIO;
 #endif
 
 // Bytes of every value but LF, longer than one write of most systems' buffers.
@@ -102,15 +107,16 @@ protected:
 struct FaultCase {
     const char* name;
     void (*apply)(DiskFaults&);
+    platform::SystemError reason; // the system's code that the fault stands for
 };
 
 const FaultCase faultCases[] = {
-    {"FullBeforeTheFirstByte", [](DiskFaults& f) { f.spaceLeft = 0; }},
-    {"FullAfterSomeBytes", [](DiskFaults& f) { f.spaceLeft = 4096 + 17; }},
-    {"FullBeforeTheLastByte", [](DiskFaults& f) { f.spaceLeft = newBytes().size() - 1; }},
-    {"FlushFails", [](DiskFaults& f) { f.flushFails = true; }},
-    {"CloseFails", [](DiskFaults& f) { f.closeFails = true; }},
-    {"ReplaceFails", [](DiskFaults& f) { f.replaceFails = true; }},
+    {"FullBeforeTheFirstByte", [](DiskFaults& f) { f.spaceLeft = 0; }, diskFull},
+    {"FullAfterSomeBytes", [](DiskFaults& f) { f.spaceLeft = 4096 + 17; }, diskFull},
+    {"FullBeforeTheLastByte", [](DiskFaults& f) { f.spaceLeft = newBytes().size() - 1; }, diskFull},
+    {"FlushFails", [](DiskFaults& f) { f.flushFails = true; }, deviceFailed},
+    {"CloseFails", [](DiskFaults& f) { f.closeFails = true; }, deviceFailed},
+    {"ReplaceFails", [](DiskFaults& f) { f.replaceFails = true; }, deviceFailed},
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) {
@@ -161,9 +167,14 @@ TEST_P(FailedReplacementInPieces, LeavesTheOldFileAndNoNewOne) {
     const fs::path missing = temp.path() / "missing.txt";
     const auto before = namesIn(temp.path());
 
-    EXPECT_FALSE(platform::replaceFileByWriting(existing, writeInPieces));
+    // The failure names the fault's code, not what the clean-up after it met.
+    platform::SystemError failure = 0;
+    EXPECT_FALSE(platform::replaceFileByWriting(existing, writeInPieces, &failure));
+    EXPECT_EQ(failure, GetParam().reason);
     GetParam().apply(faults);
-    EXPECT_FALSE(platform::replaceFileByWriting(missing, writeInPieces));
+    failure = 0;
+    EXPECT_FALSE(platform::replaceFileByWriting(missing, writeInPieces, &failure));
+    EXPECT_EQ(failure, GetParam().reason);
 
     EXPECT_EQ(readBytes(existing), oldBytes);
     EXPECT_FALSE(fs::exists(missing));
@@ -177,14 +188,19 @@ TEST_F(FileReplacement, PiecesMakeTheWholeNewFileAndAWriterThatGivesUpKeepsTheOl
     const fs::path existing = temp.file("notes.txt", oldBytes);
     const fs::path missing = temp.path() / "new.txt";
     for (const fs::path& target : {existing, missing}) {
-        // A source that fails after a piece, as a read can.
+        // A source that fails after a piece, as a read can: the writer knows why.
         int calls = 0;
-        EXPECT_FALSE(platform::replaceFileByWriting(target, [&](platform::NewFileBytes& file) {
-            ++calls;
-            EXPECT_TRUE(file.write("a piece"));
-            return false;
-        }));
+        platform::SystemError failure = -1;
+        EXPECT_FALSE(platform::replaceFileByWriting(
+            target,
+            [&](platform::NewFileBytes& file) {
+                ++calls;
+                EXPECT_TRUE(file.write("a piece"));
+                return false;
+            },
+            &failure));
         EXPECT_EQ(calls, 1);
+        EXPECT_EQ(failure, 0);
     }
     EXPECT_EQ(readBytes(existing), oldBytes);
     EXPECT_EQ(namesIn(temp.path()), std::vector<std::string>{"notes.txt"});
@@ -248,6 +264,20 @@ TEST_F(FileReplacement, LeavesPlacesThatAreNotWritableFilesAlone) {
     EXPECT_FALSE(platform::replaceFileWith(folder, "x"));
     EXPECT_FALSE(platform::replaceFileWith(readOnly, "x"));
     EXPECT_FALSE(platform::replaceFileWith(temp.path() / "no such folder" / "f.txt", "x"));
+
+    // Each refusal gives the code the system gives for it.
+#ifdef _WIN32
+    const platform::SystemError expected[] = {ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED,
+                                              ERROR_PATH_NOT_FOUND};
+#else
+    const platform::SystemError expected[] = {EISDIR, EACCES, ENOENT};
+#endif
+    const fs::path refused[] = {folder, readOnly, temp.path() / "no such folder" / "f.txt"};
+    for (size_t i = 0; i < std::size(refused); ++i) {
+        platform::SystemError failure = 0;
+        EXPECT_FALSE(platform::replaceFileByWriting(refused[i], writeInPieces, &failure));
+        EXPECT_EQ(failure, expected[i]) << refused[i];
+    }
 
     EXPECT_EQ(namesIn(folder), std::vector<std::string>{"inside.txt"});
     EXPECT_EQ(readBytes(readOnly), oldBytes);
