@@ -3,6 +3,7 @@
 // from this process. Windows build only (under wine with a display).
 #include "installer/core/Text.h"
 #include "installer/win32/resource.h"
+#include "platform/FileSystem.h"
 #include "tests/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -402,7 +403,9 @@ TEST_F(DialogTest, FailedStepIsReportedAndNeverCompletes) {
 
     const HWND error = run->waitForWindow(u"INSTALLER SYSTEM ERROR");
     ASSERT_NE(error, nullptr);
-    EXPECT_EQ(labelsOf(error), Lines{u"Can't make the VST files folder " + unmakeable.u16string()});
+    // The system's reason follows, in its own words.
+    EXPECT_EQ(labelsOf(error), Lines{u"Can't make the VST files folder " + unmakeable.u16string() +
+                                     u": " + platform::systemErrorText(ERROR_PATH_NOT_FOUND)});
     EXPECT_EQ(listItems(GetDlgItem(form, IDC_LIST1)), Lines{u"Inicio"});
     answer(error, IDOK);
     EXPECT_EQ(run->waitForExit(), 1);
