@@ -52,6 +52,15 @@ FileHandle openFileForReading(const std::filesystem::path& path);
 // reports none. Some system files report 0 and still have text.
 uintmax_t reportedSizeOf(std::FILE* file);
 
+// The system's code for why a call failed: errno on Linux, GetLastError()'s
+// code on Windows; 0 for none.
+using SystemError = int32_t;
+
+// The system's own words for a failure: strerror's on Linux ("Permission
+// denied"), FormatMessageW's on Windows ("Access is denied."), without the
+// line break at its end; "Unknown error N" where the system has none.
+std::u16string systemErrorText(SystemError error);
+
 // Puts a file holding exactly `bytes` at path without ever losing the file
 // that was there: the bytes go to a new file of its own in the same folder
 // (".tavri-save-" on Linux, "~tavri-save-" on Windows, a random part and
@@ -64,11 +73,12 @@ uintmax_t reportedSizeOf(std::FILE* file);
 // own name when even that fails, since it is then the only copy.
 // A folder, a read-only file and (Linux) anything else that is not a regular
 // file are not replaced; a link to a file (Linux) stays, and the file it names
-// is replaced. A replaced file keeps its attributes (Windows); on Linux its
-// owner and group where the process may set them, its mode and every
-// extended attribute that the process can list of it, its access-control list
-// among them. The new file is open to its owner alone until it has them all;
-// an attribute that it cannot take fails the replacement.
+// is replaced. A replaced file keeps what it has beyond its bytes, and what it
+// cannot keep fails the replacement: on Windows its attributes and security;
+// on Linux its owner and group where the process may set them, its mode and
+// every extended attribute that the process can list of it, its
+// access-control list among them. The new file is open to its owner alone
+// until it has them all.
 [[nodiscard]] bool replaceFileWith(const std::filesystem::path& path, std::string_view bytes);
 
 // The new file of a replacement, as the bytes for it come.
@@ -86,8 +96,16 @@ protected:
 // true, or false when it could not give them all (a read or a write failed),
 // which fails the replacement as a failed write does. The steps, their checks
 // and what is left after a failure are those of replaceFileWith.
+// After a failure, `failure` (when given) holds the system's code for the step
+// that failed, taken at that step (a refusal gets the code the system gives
+// for it: a folder or read-only file is EISDIR / EACCES, ERROR_ACCESS_DENIED),
+// or 0 when writeAll answered false without a write of the new file failing.
+// The faults of FileFaults give the codes of what they stand for: a full disk
+// ENOSPC / ERROR_DISK_FULL, a failed flush, close or replace EIO /
+// ERROR_IO_DEVICE.
 [[nodiscard]] bool replaceFileByWriting(const std::filesystem::path& path,
-                                        const std::function<bool(NewFileBytes&)>& writeAll);
+                                        const std::function<bool(NewFileBytes&)>& writeAll,
+                                        SystemError* failure = nullptr);
 
 // The failures of the replacement's steps that a test can cause, as a full
 // disk or a failing device would. Each answers for one step that is about to

@@ -73,11 +73,14 @@ void Form1::addLog(std::u16string line) {
 }
 
 // Makes a folder of steps 2 and 3 unless it is there already. Anything else
-// of that name, a file above all, fails the step: the copies would go over it.
+// of that name, a file above all, fails the step, as the system refuses to
+// make a folder over it: the copies would go over it.
 bool Form1::haveFolder(const std::u16string& path) {
-    if (fs_.isFolder(path))
-        return true;
-    return !fs_.exists(path) && fs_.makeFolder(path + pathSeparator);
+    return fs_.isFolder(path) || fs_.makeFolder(path + pathSeparator);
+}
+
+void Form1::failBecause(const std::u16string& text) {
+    fail(text + u": " + fs_.failureReason());
 }
 
 void Form1::Form_Load() {
@@ -115,17 +118,17 @@ void Form1::Command1_Click() {
     }
     addLog(u"Inicio");
     if (!haveFolder(xvstdir_))
-        return fail(u"Can't make the VST files folder " + xvstdir_);
+        return failBecause(u"Can't make the VST files folder " + xvstdir_);
     addLog(u"dir vst");
     const std::u16string target = xvstdir_ + pathSeparator + productFolderPrefix + xProdId_;
     if (!haveFolder(target))
-        return fail(u"Can't make the product folder " + target);
+        return failBecause(u"Can't make the product folder " + target);
     addLog(u"dir vst 2");
     for (const std::u16string& name : File1_) {
         const std::u16string from = File1Path_ + pathSeparator + name;
         const std::u16string to = target + pathSeparator + name;
         if (!fs_.copyFile(from, to))
-            return fail(u"Can't copy " + from + u" to " + to);
+            return failBecause(u"Can't copy " + from + u" to " + to);
         addLog(u"Copy " + name);
     }
     ui_.message(MessageIcon::Information, u"Thank You!", u"INSTALLATION COMPLETE");

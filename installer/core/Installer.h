@@ -27,8 +27,10 @@ inline constexpr char16_t welcomeText[] =
 inline constexpr char16_t errorTitle[] = u"INSTALLER SYSTEM ERROR";
 
 // The files and folders the installer touches. Paths are whole paths in the
-// platform's form; every operation reports failure rather than throwing. A
-// path that holds a zero names nothing: every operation fails for it.
+// platform's form; every operation reports failure rather than throwing, and
+// one that fails (makeFolder, copyFile, readFile, listFiles) keeps the
+// system's reason for failureReason. A path that holds a zero names nothing:
+// every operation fails for it.
 class FileSystem {
 public:
     // A file that a search ignoring hidden and system files finds: not a
@@ -38,7 +40,8 @@ public:
     virtual bool exists(const std::u16string& path) = 0;
     // A folder, or a link to one.
     virtual bool isFolder(const std::u16string& path) = 0;
-    // Makes one folder; its parent must exist.
+    // Makes one folder; its parent must exist and nothing of its name, a file
+    // or a link to nothing among them.
     virtual bool makeFolder(const std::u16string& path) = 0;
     // Copies a file, replacing a file of the target's name without ever losing
     // it: the copy is made as a new file beside the target and takes the
@@ -51,6 +54,10 @@ public:
     // folders, no hidden or system files, in no particular order. Nothing
     // when the folder cannot be listed.
     virtual std::optional<std::vector<std::u16string>> listFiles(const std::u16string& folder) = 0;
+    // Why the operation that failed last did, in words: the system's for the
+    // system call that failed ("Access is denied.", "No space left on
+    // device"), whatever the clean-up after it did.
+    virtual std::u16string failureReason() = 0;
 
 protected:
     ~FileSystem() = default;
@@ -125,6 +132,9 @@ public:
     bool setFilesPath(std::u16string folder);
     // Ends the program after a failure the form did not report itself.
     void fail(const std::u16string& text);
+    // The same after a failed file operation, the text followed by its
+    // reason: "Can't copy A to B: Access is denied."
+    void failBecause(const std::u16string& text);
 
     void Form_Load();
     void Command1_Click(); // "INSTALL NOW"

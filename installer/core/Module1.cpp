@@ -28,7 +28,8 @@ Outcome Main(FileSystem& files, UserInterface& ui, const std::u16string& program
     }
     const std::optional<std::string> content = files.readFile(path);
     if (!content) {
-        ui.message(MessageIcon::Error, errorTitle, u"Can't read " + path);
+        ui.message(MessageIcon::Error, errorTitle,
+                   u"Can't read " + path + u": " + files.failureReason());
         return Outcome::Failed;
     }
     std::string_view text = *content;
@@ -64,7 +65,7 @@ Outcome Main(FileSystem& files, UserInterface& ui, const std::u16string& program
     form.setFolderText(lines[1]);
     const std::u16string sourceFolder = programFolder + pathSeparator + sourceFolderName;
     if (!form.setFilesPath(sourceFolder)) {
-        form.fail(u"Can't list the folder " + sourceFolder);
+        form.failBecause(u"Can't list the folder " + sourceFolder);
         return form.outcome();
     }
     form.setTitle(lines[2]);

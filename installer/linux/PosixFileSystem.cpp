@@ -61,15 +61,18 @@ FileHandle openFile(const std::string& path, int flags, mode_t mode = 0) {
 }
 
 // Reads the file from where it stands to its end, handing each piece read to
-// `take`; false when a read fails or `take` refuses a piece.
-template <class Take> bool readEachPiece(int fd, Take take) {
+// `take`; false when a read fails, with errno's code in readError, or when
+// `take` refuses a piece.
+template <class Take> bool readEachPiece(int fd, Take take, int& readError) {
     char buffer[65536];
     for (;;) {
         const ssize_t got = read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0)
+        if (got < 0) {
+            readError = errno;
             return false;
+        }
         if (got == 0)
             return true;
         if (!take(buffer, size_t(got)))
@@ -96,11 +99,19 @@ bool isByteUnit(char16_t c) {
 }
 
 // A source file opened for reading: only a regular file, never waited on.
-FileHandle openSource(const std::string& path) {
+// None otherwise, with errno's code for why in error (a folder is EISDIR,
+// anything else that is not a regular file EINVAL).
+FileHandle openSource(const std::string& path, struct stat& status, int& error) {
     FileHandle file = openFile(path, O_RDONLY | O_NONBLOCK);
-    struct stat status;
-    if (file && (fstat(*file, &status) != 0 || !S_ISREG(status.st_mode)))
+    if (!file) {
+        error = errno;
+    } else if (fstat(*file, &status) != 0) {
+        error = errno;
         file.reset();
+    } else if (!S_ISREG(status.st_mode)) {
+        error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+        file.reset();
+    }
     return file;
 }
 
@@ -162,52 +173,80 @@ bool PosixFileSystem::isFolder(const std::u16string& path) {
 
 bool PosixFileSystem::makeFolder(const std::u16string& path) {
     const std::optional<std::string> native = nameOfText(path);
-    return native && mkdir(native->c_str(), 0777) == 0;
+    if (!native)
+        return failed(EINVAL);
+    return mkdir(native->c_str(), 0777) == 0 || failed(errno);
 }
 
 bool PosixFileSystem::copyFile(const std::u16string& from, const std::u16string& to) {
     const std::optional<std::string> sourcePath = nameOfText(from);
     const std::optional<std::string> targetPath = nameOfText(to);
     if (!sourcePath || !targetPath)
-        return false;
-    const FileHandle source = openSource(*sourcePath);
+        return failed(EINVAL);
     struct stat status;
-    if (!source || fstat(*source, &status) != 0)
-        return false;
+    int error = 0;
+    const FileHandle source = openSource(*sourcePath, status, error);
+    if (!source)
+        return failed(error);
     // A file is not copied onto itself, as on Windows.
     struct stat existing;
     if (stat(targetPath->c_str(), &existing) == 0 && existing.st_dev == status.st_dev &&
-        existing.st_ino == status.st_ino)
+        existing.st_ino == status.st_ino) {
+        failureReason_ = u"The source and the target are the same file";
         return false;
-    return platform::replaceFileByWriting(*targetPath, [&](platform::NewFileBytes& target) {
-        return readEachPiece(*source, [&](const char* piece, size_t size) {
-            return target.write(std::string_view(piece, size));
-        });
-    });
+    }
+    // A read that fails stops the replacement: its error is the reason.
+    int readError = 0;
+    platform::SystemError replaceError = 0;
+    if (platform::replaceFileByWriting(
+            *targetPath,
+            [&](platform::NewFileBytes& target) {
+                return readEachPiece(
+                    *source,
+                    [&](const char* piece, size_t size) {
+                        return target.write(std::string_view(piece, size));
+                    },
+                    readError);
+            },
+            &replaceError))
+        return true;
+    return failed(readError != 0 ? readError : replaceError);
 }
 
 std::optional<std::string> PosixFileSystem::readFile(const std::u16string& path) {
     const std::optional<std::string> native = nameOfText(path);
-    const FileHandle file = native ? openSource(*native) : FileHandle();
-    if (!file)
+    if (!native) {
+        failed(EINVAL);
         return std::nullopt;
+    }
+    struct stat status;
+    int error = 0;
+    const FileHandle file = openSource(*native, status, error);
     std::string content;
-    if (!readEachPiece(*file, [&](const char* piece, size_t size) {
-            content.append(piece, size);
-            return true;
-        }))
-        return std::nullopt;
-    return content;
+    if (file && readEachPiece(
+                    *file,
+                    [&](const char* piece, size_t size) {
+                        content.append(piece, size);
+                        return true;
+                    },
+                    error))
+        return content;
+    failed(error);
+    return std::nullopt;
 }
 
 std::optional<std::vector<std::u16string>>
 PosixFileSystem::listFiles(const std::u16string& folder) {
     const std::optional<std::string> native = nameOfText(folder);
-    if (!native)
+    if (!native) {
+        failed(EINVAL);
         return std::nullopt;
+    }
     const std::unique_ptr<DIR, DirectoryCloser> directory(opendir(native->c_str()));
-    if (!directory)
+    if (!directory) {
+        failed(errno);
         return std::nullopt;
+    }
     std::vector<std::u16string> names;
     errno = 0;
     while (const dirent* entry = readdir(directory.get())) {
@@ -216,9 +255,16 @@ PosixFileSystem::listFiles(const std::u16string& folder) {
             names.push_back(textOfName(name));
         errno = 0;
     }
-    if (errno != 0)
+    if (errno != 0) {
+        failed(errno);
         return std::nullopt;
+    }
     return names;
+}
+
+bool PosixFileSystem::failed(int error) {
+    failureReason_ = platform::systemErrorText(error);
+    return false;
 }
 
 std::u16string programFolder() {

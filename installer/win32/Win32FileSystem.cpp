@@ -28,28 +28,39 @@ struct HandleCloser {
 };
 using FileHandle = std::unique_ptr<void, HandleCloser>;
 
-// A disk file opened for reading; none for a folder, a device or a pipe.
-FileHandle openSource(const std::u16string& path) {
-    if (!names(path))
+// A disk file opened for reading; none for a folder, a device or a pipe, with
+// the system's code for why in error (a device or a pipe is
+// ERROR_INVALID_FUNCTION, as for a file operation it does not offer).
+FileHandle openSource(const std::u16string& path, DWORD& error) {
+    if (!names(path)) {
+        error = ERROR_INVALID_NAME;
         return FileHandle();
+    }
     const HANDLE opened = CreateFileW(wide(path), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (opened == INVALID_HANDLE_VALUE)
+    if (opened == INVALID_HANDLE_VALUE) {
+        error = GetLastError();
         return FileHandle();
+    }
     FileHandle file(opened);
-    if (GetFileType(file.get()) != FILE_TYPE_DISK)
+    if (GetFileType(file.get()) != FILE_TYPE_DISK) {
+        error = ERROR_INVALID_FUNCTION;
         file.reset();
+    }
     return file;
 }
 
 // Reads the file from where it stands to its end, handing each piece read to
-// `take`; false when a read fails or `take` refuses a piece.
-template <class Take> bool readEachPiece(HANDLE file, Take take) {
+// `take`; false when a read fails, with the system's code in readError, or
+// when `take` refuses a piece.
+template <class Take> bool readEachPiece(HANDLE file, Take take, DWORD& readError) {
     char buffer[65536];
     for (;;) {
         DWORD got = 0;
-        if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr))
+        if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
+            readError = GetLastError();
             return false;
+        }
         if (got == 0)
             return true;
         if (!take(buffer, size_t(got)))
@@ -83,50 +94,69 @@ bool Win32FileSystem::isFolder(const std::u16string& path) {
 }
 
 bool Win32FileSystem::makeFolder(const std::u16string& path) {
-    return names(path) && CreateDirectoryW(wide(path), nullptr) != FALSE;
+    if (!names(path))
+        return failed(ERROR_INVALID_NAME);
+    return CreateDirectoryW(wide(path), nullptr) || failed(GetLastError());
 }
 
 bool Win32FileSystem::copyFile(const std::u16string& from, const std::u16string& to) {
     if (!names(to))
-        return false;
-    const FileHandle source = openSource(from);
+        return failed(ERROR_INVALID_NAME);
+    DWORD readError = 0;
+    const FileHandle source = openSource(from, readError);
     if (!source)
-        return false;
+        return failed(readError);
+    // A read that fails stops the replacement: its error is the reason.
+    platform::SystemError replaceError = 0;
     const auto* target = reinterpret_cast<const wchar_t*>(to.data());
-    return platform::replaceFileByWriting(
-        std::filesystem::path(target, target + to.size()), [&](platform::NewFileBytes& file) {
-            return readEachPiece(source.get(), [&](const char* piece, size_t size) {
-                return file.write(std::string_view(piece, size));
-            });
-        });
+    if (platform::replaceFileByWriting(
+            std::filesystem::path(target, target + to.size()),
+            [&](platform::NewFileBytes& file) {
+                return readEachPiece(
+                    source.get(),
+                    [&](const char* piece, size_t size) {
+                        return file.write(std::string_view(piece, size));
+                    },
+                    readError);
+            },
+            &replaceError))
+        return true;
+    return failed(readError != 0 ? readError : DWORD(replaceError));
 }
 
 std::optional<std::string> Win32FileSystem::readFile(const std::u16string& path) {
-    const FileHandle file = openSource(path);
-    if (!file)
-        return std::nullopt;
+    DWORD error = 0;
+    const FileHandle file = openSource(path, error);
     std::string content;
-    if (!readEachPiece(file.get(), [&](const char* piece, size_t size) {
-            content.append(piece, size);
-            return true;
-        }))
-        return std::nullopt;
-    return content;
+    if (file && readEachPiece(
+                    file.get(),
+                    [&](const char* piece, size_t size) {
+                        content.append(piece, size);
+                        return true;
+                    },
+                    error))
+        return content;
+    failed(error);
+    return std::nullopt;
 }
 
 std::optional<std::vector<std::u16string>>
 Win32FileSystem::listFiles(const std::u16string& folder) {
-    if (!names(folder))
+    if (!names(folder)) {
+        failed(ERROR_INVALID_NAME);
         return std::nullopt;
+    }
     const std::u16string pattern = folder + u"\\*";
     WIN32_FIND_DATAW found;
     const HANDLE first =
         FindFirstFileExW(wide(pattern), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
     std::vector<std::u16string> names;
     if (first == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
         // The root of a drive has no "." entry: an empty root finds nothing at all.
-        if (GetLastError() == ERROR_FILE_NOT_FOUND)
+        if (error == ERROR_FILE_NOT_FOUND)
             return names;
+        failed(error);
         return std::nullopt;
     }
     const SearchHandle search(first);
@@ -134,9 +164,17 @@ Win32FileSystem::listFiles(const std::u16string& folder) {
         if ((found.dwFileAttributes & unlistedAttributes) == 0)
             names.emplace_back(reinterpret_cast<const char16_t*>(found.cFileName));
     } while (FindNextFileW(search.get(), &found));
-    if (GetLastError() != ERROR_NO_MORE_FILES)
+    const DWORD error = GetLastError();
+    if (error != ERROR_NO_MORE_FILES) {
+        failed(error);
         return std::nullopt;
+    }
     return names;
+}
+
+bool Win32FileSystem::failed(unsigned long error) {
+    failureReason_ = platform::systemErrorText(platform::SystemError(error));
+    return false;
 }
 
 std::u16string programFolder() {

@@ -1,6 +1,8 @@
-// Resource ids of QUORVSTINSTALLER.exe: its icon, the dialog Form1 and its controls.
+// Resource ids of QUORVSTINSTALLER.exe: its manifest, its icon, the dialog
+// Form1 and its controls.
 #pragma once
 
+#define IDR_MANIFEST 1
 #define IDI_FORM1 1
 #define IDD_FORM1 100
 

@@ -86,8 +86,15 @@ bool holds(int descriptor, const ExtendedAttribute& attribute) {
     return value == attribute.value;
 }
 
+// Answers false, keeping the system's code for why in failure.
+bool failWith(SystemError& failure, int error) {
+    failure = error;
+    return false;
+}
+
 // A new file made for the bytes, removed again unless it has taken the
-// target's place.
+// target's place. A step that fails keeps the system's code for why in
+// `failure`, before the clean-up calls can change errno.
 class NewFile final : public NewFileBytes {
 public:
     NewFile() = default;
@@ -119,22 +126,22 @@ public:
                 return true;
             }
             if (errno != EEXIST)
-                return false;
+                return failWith(failure, errno);
         }
-        return false;
+        return failWith(failure, EEXIST);
     }
 
     bool write(std::string_view bytes) override {
         while (!bytes.empty()) {
             const size_t allowed = activeFileFaults().writableBytes(bytes.size());
             if (allowed == 0)
-                return false;
+                return failWith(failure, ENOSPC);
             const ssize_t written =
                 ::write(descriptor, bytes.data(), std::min(allowed, bytes.size()));
             if (written < 0 && errno == EINTR)
                 continue;
-            if (written <= 0)
-                return false;
+            if (written <= 0) // a write that takes nothing finds the disk full
+                return failWith(failure, written < 0 ? errno : ENOSPC);
             bytes.remove_prefix(size_t(written));
         }
         return true;
@@ -147,29 +154,39 @@ public:
     // the file is never more open than the old one: the old access-control
     // list opens it as far as the old file is open, and the old mode, whose
     // group bits are that list's mask, leaves the list exactly as the old
-    // one. False, with errno saying why, when the file cannot have all of it.
+    // one. False, keeping the system's code for why, when the file cannot have
+    // all of it.
     bool takeAccessOf(const struct stat& old, const fs::path& oldFile) {
         // Owner and group can only be kept where the process may set them.
         if (::fchown(descriptor, old.st_uid, old.st_gid) != 0)
             (void)::fchown(descriptor, uid_t(-1), old.st_gid);
-        return takeExtendedAttributesOf(oldFile) && ::fchmod(descriptor, old.st_mode & 07777) == 0;
+        if (!takeExtendedAttributesOf(oldFile))
+            return failWith(failure, errno);
+        return ::fchmod(descriptor, old.st_mode & 07777) == 0 || failWith(failure, errno);
     }
 
-    bool flush() { return activeFileFaults().flushWorks() && ::fsync(descriptor) == 0; }
+    bool flush() {
+        if (!activeFileFaults().flushWorks())
+            return failWith(failure, EIO);
+        return ::fsync(descriptor) == 0 || failWith(failure, errno);
+    }
 
     // Closes the file; the descriptor is gone whatever close answers.
     bool close() {
         const bool works = activeFileFaults().closeWorks();
         const int closed = ::close(descriptor);
+        const int error = errno;
         descriptor = -1;
-        return works && closed == 0;
+        if (!works)
+            return failWith(failure, EIO);
+        return closed == 0 || failWith(failure, error);
     }
 
     // Takes target's place; when target did not exist, only while nothing
     // else has taken that name meanwhile.
     bool place(const fs::path& target, bool replacing) {
         if (!activeFileFaults().replaceWorks(name, target))
-            return false;
+            return failWith(failure, EIO);
         int renamed = -1;
         if (replacing) {
             renamed = ::rename(name.c_str(), target.c_str());
@@ -180,8 +197,10 @@ public:
                 renamed = ::rename(name.c_str(), target.c_str()); // not offered by this file system
         }
         placed = renamed == 0;
-        return placed;
+        return placed || failWith(failure, errno);
     }
+
+    SystemError failure = 0;
 
 private:
     // Every attribute the old file lists, each with its exact value; one that
@@ -225,35 +244,46 @@ bool replaceFileWith(const fs::path& path, std::string_view bytes) {
     return replaceFileByWriting(path, [bytes](NewFileBytes& file) { return file.write(bytes); });
 }
 
-bool replaceFileByWriting(const fs::path& path,
-                          const std::function<bool(NewFileBytes&)>& writeAll) {
+bool replaceFileByWriting(const fs::path& path, const std::function<bool(NewFileBytes&)>& writeAll,
+                          SystemError* failure) {
+    SystemError unasked = 0;
+    SystemError& error = failure ? *failure : unasked;
+    error = 0;
     fs::path target = path;
     struct stat old {};
     const bool replacing = ::stat(path.c_str(), &old) == 0;
+    const int statError = errno;
     if (replacing) {
         // Only a regular file that may be written is replaced: one that has
         // no write permission at all is read-only even for a process that
         // could write it anyway.
-        if (!S_ISREG(old.st_mode) || (old.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0)
-            return false;
-        std::error_code error;
-        target = fs::canonical(path, error); // the file a link names, not the link
-        if (error)
-            return false;
+        if (!S_ISREG(old.st_mode))
+            return failWith(error, S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
+        if ((old.st_mode & 0222) == 0)
+            return failWith(error, EACCES);
+        if (::access(path.c_str(), W_OK) != 0)
+            return failWith(error, errno);
+        std::error_code canonical;
+        target = fs::canonical(path, canonical); // the file a link names, not the link
+        if (canonical)
+            return failWith(error, canonical.value());
     } else {
         struct stat link {};
         // A link that names no file: renaming would replace the link itself.
-        if (errno != ENOENT || ::lstat(path.c_str(), &link) == 0)
-            return false;
+        if (statError != ENOENT)
+            return failWith(error, statError);
+        if (::lstat(path.c_str(), &link) == 0)
+            return failWith(error, ENOENT);
     }
 
     // A file that replaces another is open to its owner alone until it has
     // all the old one's access.
     NewFile file;
     if (!file.create(target.parent_path(), replacing ? 0600 : 0666))
-        return false;
-    return writeAll(file) && (!replacing || file.takeAccessOf(old, target)) && file.flush() &&
-           file.close() && file.place(target, replacing);
+        return failWith(error, file.failure);
+    return (writeAll(file) && (!replacing || file.takeAccessOf(old, target)) && file.flush() &&
+            file.close() && file.place(target, replacing)) ||
+           failWith(error, file.failure);
 }
 
 } // namespace platform

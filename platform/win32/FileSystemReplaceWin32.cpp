@@ -22,8 +22,15 @@ std::u16string hex(uint32_t value) {
     return digits;
 }
 
+// Answers false, keeping the system's code for why in failure.
+bool failWith(SystemError& failure, DWORD error) {
+    failure = SystemError(error);
+    return false;
+}
+
 // A new file made for the bytes, removed again unless it has taken the
-// target's place.
+// target's place. A step that fails keeps the system's code for why in
+// `failure`, before the clean-up calls can change the last error.
 class NewFile final : public NewFileBytes {
 public:
     NewFile() = default;
@@ -53,33 +60,42 @@ public:
             }
             const DWORD error = GetLastError();
             if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
-                return false;
+                return failWith(failure, error);
         }
-        return false;
+        return failWith(failure, ERROR_FILE_EXISTS);
     }
 
     bool write(std::string_view bytes) override {
         while (!bytes.empty()) {
             const size_t allowed = activeFileFaults().writableBytes(bytes.size());
             if (allowed == 0)
-                return false;
+                return failWith(failure, ERROR_DISK_FULL);
             const DWORD size = DWORD(std::min<size_t>({allowed, bytes.size(), 1u << 30}));
             DWORD written = 0;
-            if (!WriteFile(handle, bytes.data(), size, &written, nullptr) || written == 0)
-                return false;
+            if (!WriteFile(handle, bytes.data(), size, &written, nullptr))
+                return failWith(failure, GetLastError());
+            if (written == 0) // a write that takes nothing finds the disk full
+                return failWith(failure, ERROR_DISK_FULL);
             bytes.remove_prefix(written);
         }
         return true;
     }
 
-    bool flush() { return activeFileFaults().flushWorks() && FlushFileBuffers(handle); }
+    bool flush() {
+        if (!activeFileFaults().flushWorks())
+            return failWith(failure, ERROR_IO_DEVICE);
+        return FlushFileBuffers(handle) || failWith(failure, GetLastError());
+    }
 
     // Closes the file; the handle is gone whatever CloseHandle answers.
     bool close() {
         const bool works = activeFileFaults().closeWorks();
         const BOOL closed = CloseHandle(handle);
+        const DWORD error = GetLastError();
         handle = INVALID_HANDLE_VALUE;
-        return works && closed;
+        if (!works)
+            return failWith(failure, ERROR_IO_DEVICE);
+        return closed || failWith(failure, error);
     }
 
     // Gives the new file the old one's attributes that a user sets (hidden,
@@ -90,29 +106,39 @@ public:
                                          FILE_ATTRIBUTE_ARCHIVE |
                                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
         const DWORD kept = old & userAttributes;
-        return SetFileAttributesW(name.c_str(), kept ? kept : FILE_ATTRIBUTE_NORMAL);
+        return SetFileAttributesW(name.c_str(), kept ? kept : FILE_ATTRIBUTE_NORMAL) ||
+               failWith(failure, GetLastError());
     }
 
     // Takes target's place; when target did not exist, only while nothing
     // else has taken that name meanwhile.
     bool place(const fs::path& target, bool replacing) {
         if (!activeFileFaults().replaceWorks(name, target))
-            return false;
+            return failWith(failure, ERROR_IO_DEVICE);
         if (!replacing) {
             placed = MoveFileExW(name.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
-            return placed;
+            return placed || failWith(failure, GetLastError());
         }
         placed = replace(target);
-        if (placed || GetLastError() != ERROR_UNABLE_TO_MOVE_REPLACEMENT)
-            return placed;
+        if (placed)
+            return true;
+        const DWORD error = GetLastError();
+        if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT)
+            return failWith(failure, error);
         // The old file is gone and the new one kept its own name: it is the
-        // only copy now. It is moved into place, and kept when that fails.
-        placed = activeFileFaults().replaceWorks(name, target) &&
-                 MoveFileExW(name.c_str(), target.c_str(),
+        // only copy now. It is moved into place, and kept when that fails;
+        // the failure is then the move's.
+        if (!activeFileFaults().replaceWorks(name, target)) {
+            onlyCopy = true;
+            return failWith(failure, ERROR_IO_DEVICE);
+        }
+        placed = MoveFileExW(name.c_str(), target.c_str(),
                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
         onlyCopy = !placed;
-        return placed;
+        return placed || failWith(failure, GetLastError());
     }
+
+    SystemError failure = 0;
 
 private:
     bool replace(const fs::path& target) {
@@ -122,8 +148,11 @@ private:
             SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
             return false;
         }
-        return ReplaceFileW(target.c_str(), name.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                            nullptr, nullptr);
+        // The new file takes the old one's security and attributes; a merge
+        // that fails (no right to write the access list) fails the
+        // replacement, which leaves both files under their names, rather
+        // than leave the file open to whoever its folder admits.
+        return ReplaceFileW(target.c_str(), name.c_str(), nullptr, 0, nullptr, nullptr);
     }
 
     HANDLE handle = INVALID_HANDLE_VALUE;
@@ -138,23 +167,32 @@ bool replaceFileWith(const fs::path& path, std::string_view bytes) {
     return replaceFileByWriting(path, [bytes](NewFileBytes& file) { return file.write(bytes); });
 }
 
-bool replaceFileByWriting(const fs::path& given,
-                          const std::function<bool(NewFileBytes&)>& writeAll) {
+bool replaceFileByWriting(const fs::path& given, const std::function<bool(NewFileBytes&)>& writeAll,
+                          SystemError* failure) {
+    SystemError unasked = 0;
+    SystemError& error = failure ? *failure : unasked;
+    error = 0;
     // ReplaceFileW does not take every relative name.
-    std::error_code error;
-    const fs::path path = fs::absolute(given, error);
-    if (error)
-        return false;
+    std::error_code absolute;
+    const fs::path path = fs::absolute(given, absolute);
+    if (absolute)
+        return failWith(error, DWORD(absolute.value()));
     const DWORD attributes = GetFileAttributesW(path.c_str());
     const bool replacing = attributes != INVALID_FILE_ATTRIBUTES;
-    if (!replacing && GetLastError() != ERROR_FILE_NOT_FOUND)
-        return false;
+    if (!replacing) {
+        const DWORD missing = GetLastError();
+        if (missing != ERROR_FILE_NOT_FOUND)
+            return failWith(error, missing);
+    }
+    // A folder or a read-only file is refused as the system refuses to write
+    // over one.
     if (replacing && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
-        return false;
+        return failWith(error, ERROR_ACCESS_DENIED);
 
     NewFile file;
-    return file.create(path.parent_path()) && writeAll(file) && file.flush() && file.close() &&
-           (!replacing || file.takeAttributesOf(attributes)) && file.place(path, replacing);
+    return (file.create(path.parent_path()) && writeAll(file) && file.flush() && file.close() &&
+            (!replacing || file.takeAttributesOf(attributes)) && file.place(path, replacing)) ||
+           failWith(error, DWORD(file.failure));
 }
 
 } // namespace platform

@@ -5,6 +5,7 @@
 
 #include "installer/core/Installer.h"
 #include "installer/core/Text.h"
+#include "platform/FileSystem.h"
 #include "tests/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -27,12 +28,53 @@ using testfiles::writeBytes;
 // The platform's path separator as text, to join names with.
 inline const std::u16string separator(1, installer::pathSeparator);
 
+// The system's codes for the failures the tests cause (errno's on Linux,
+// GetLastError's on Windows).
+#ifdef _WIN32
+constexpr platform::SystemError noSuchFile = 2;        // ERROR_FILE_NOT_FOUND
+constexpr platform::SystemError noSuchFolder = 3;      // ERROR_PATH_NOT_FOUND
+constexpr platform::SystemError notAFolder = 3;        // ERROR_PATH_NOT_FOUND
+constexpr platform::SystemError nameTaken = 183;       // ERROR_ALREADY_EXISTS
+constexpr platform::SystemError diskFull = 112;        // ERROR_DISK_FULL
+constexpr platform::SystemError deviceFailed = 1117;   // ERROR_IO_DEVICE
+constexpr platform::SystemError sharingViolation = 32; // ERROR_SHARING_VIOLATION
+#else
+constexpr platform::SystemError noSuchFile = 2;   // ENOENT
+constexpr platform::SystemError noSuchFolder = 2; // ENOENT
+constexpr platform::SystemError notAFolder = 20;  // ENOTDIR
+constexpr platform::SystemError nameTaken = 17;   // EEXIST
+constexpr platform::SystemError diskFull = 28;    // ENOSPC
+constexpr platform::SystemError deviceFailed = 5; // EIO
+#endif
+
+// What a failure message adds after its text for the system's code.
+inline std::u16string because(platform::SystemError error) {
+    return u": " + platform::systemErrorText(error);
+}
+
 // The names in a folder, sorted; empty when it does not exist.
 std::vector<std::string> folderNames(const fs::path& folder);
 // Marks a file hidden or system as the platform keeps it; false when the
 // file system cannot keep the mark.
 bool markHidden(const fs::path& path);
 bool markSystem(const fs::path& path);
+
+#ifdef _WIN32
+// Holds a file open as a running host holds a plug-in it has loaded: with a
+// share mode of 0, so that no other open may read, write or remove it while
+// this lives.
+class HeldOpen {
+public:
+    explicit HeldOpen(const fs::path& path);
+    ~HeldOpen();
+    HeldOpen(const HeldOpen&) = delete;
+    HeldOpen& operator=(const HeldOpen&) = delete;
+    bool isOpen() const;
+
+private:
+    void* handle_;
+};
+#endif
 
 struct Shown {
     installer::MessageIcon icon;

@@ -257,6 +257,7 @@ public:
     std::optional<std::vector<std::u16string>> listFiles(const std::u16string& folder) override {
         return realFileSystem().listFiles(folder);
     }
+    std::u16string failureReason() override { return u"Unreadable here"; }
 };
 
 TEST_F(InstallerTest, UnreadableDataFileIsReportedBeforeTheDialog) {
@@ -265,7 +266,7 @@ TEST_F(InstallerTest, UnreadableDataFileIsReportedBeforeTheDialog) {
     EXPECT_EQ(ui.calls, std::vector<std::string>{"message INSTALLER SYSTEM ERROR"});
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].icon, MessageIcon::Error);
-    EXPECT_EQ(ui.messages[0].text, u"Can't read " + nameOf(dataFile()));
+    EXPECT_EQ(ui.messages[0].text, u"Can't read " + nameOf(dataFile()) + u": Unreadable here");
 }
 
 TEST_F(InstallerTest, MissingVstfilesIsReportedBeforeTheDialogShows) {
@@ -274,7 +275,8 @@ TEST_F(InstallerTest, MissingVstfilesIsReportedBeforeTheDialogShows) {
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].icon, MessageIcon::Error);
     EXPECT_EQ(ui.messages[0].title, u"INSTALLER SYSTEM ERROR");
-    EXPECT_EQ(ui.messages[0].text, u"Can't list the folder " + nameOf(vstfiles()));
+    EXPECT_EQ(ui.messages[0].text,
+              u"Can't list the folder " + nameOf(vstfiles()) + because(noSuchFolder));
     EXPECT_EQ(std::count(ui.calls.begin(), ui.calls.end(), "show"), 0);
 }
 
@@ -471,8 +473,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChosenFolderCase{"PickedEscape", u"{temp}Plug\x1Bins", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Each failing step ends the program with a message naming the step and the
-// path, never with "INSTALLATION COMPLETE".
+// Each failing step ends the program with a message naming the step, the
+// path and the system's reason, never with "INSTALLATION COMPLETE".
 class FailedInstallTest : public InstallTest {
 protected:
     void expectFailure(const std::u16string& text, const Lines& expectedLog) {
@@ -488,7 +490,8 @@ TEST_F(FailedInstallTest, PluginFolderWhoseParentIsMissing) {
     writeBytes(vstfiles() / "a.sem", "a");
     const std::u16string folder = nameOf(temp.path() / "missing" / "Plugins");
     EXPECT_EQ(install(&folder), Outcome::Failed);
-    expectFailure(u"Can't make the VST files folder " + folder, {u"Inicio"});
+    expectFailure(u"Can't make the VST files folder " + folder + because(noSuchFolder),
+                  {u"Inicio"});
     EXPECT_FALSE(fs::exists(temp.path() / "missing"));
 }
 
@@ -497,7 +500,8 @@ TEST_F(FailedInstallTest, PluginFolderWhoseParentIsMissing) {
 TEST_F(FailedInstallTest, PluginFolderThatIsAFile) {
     writeBytes(plugins, "a file where the folder should be");
     EXPECT_EQ(install(), Outcome::Failed);
-    expectFailure(u"Can't make the VST files folder " + nameOf(plugins), {u"Inicio"});
+    expectFailure(u"Can't make the VST files folder " + nameOf(plugins) + because(nameTaken),
+                  {u"Inicio"});
     EXPECT_EQ(readBytes(plugins), "a file where the folder should be");
 }
 
@@ -505,7 +509,8 @@ TEST_F(FailedInstallTest, ProductFolderThatIsAFile) {
     fs::create_directory(plugins);
     writeBytes(product(), "a file where the folder should be");
     EXPECT_EQ(install(), Outcome::Failed);
-    expectFailure(u"Can't make the product folder " + nameOf(product()), {u"Inicio", u"dir vst"});
+    expectFailure(u"Can't make the product folder " + nameOf(product()) + because(nameTaken),
+                  {u"Inicio", u"dir vst"});
     EXPECT_EQ(readBytes(product()), "a file where the folder should be");
 }
 
@@ -514,7 +519,8 @@ TEST_F(FailedInstallTest, ProductFolderThatIsALinkToNothing) {
     fs::create_directory(plugins);
     fs::create_symlink(temp.path() / "nowhere", product());
     EXPECT_EQ(install(), Outcome::Failed);
-    expectFailure(u"Can't make the product folder " + nameOf(product()), {u"Inicio", u"dir vst"});
+    expectFailure(u"Can't make the product folder " + nameOf(product()) + because(nameTaken),
+                  {u"Inicio", u"dir vst"});
     EXPECT_FALSE(fs::exists(temp.path() / "nowhere"));
 }
 
@@ -541,10 +547,75 @@ TEST_F(FailedInstallTest, FileThatCannotBeCopiedKeepsTheCopiesBefore) {
     EXPECT_EQ(run(), Outcome::Failed);
     const std::u16string from = nameOf(vstfiles()) + separator + u"b.sem";
     const std::u16string to = nameOf(product()) + separator + u"b.sem";
-    expectFailure(u"Can't copy " + from + u" to " + to,
+    expectFailure(u"Can't copy " + from + u" to " + to + because(noSuchFile),
                   {u"Inicio", u"dir vst", u"dir vst 2", u"Copy a.sem"});
     EXPECT_EQ(folderNames(product()), std::vector<std::string>{"a.sem"});
 }
+
+// A plug-in folder inside a file: the system's reason is told in its own
+// words, on Linux strerror's.
+TEST_F(FailedInstallTest, PluginFolderInsideAFile) {
+    writeBytes(vstfiles() / "a.sem", "a");
+    const fs::path file = temp.file("file.txt", "the user's file");
+    const std::u16string folder = nameOf(file / "Plugins");
+    EXPECT_EQ(install(&folder), Outcome::Failed);
+    expectFailure(u"Can't make the VST files folder " + folder + because(notAFolder), {u"Inicio"});
+#ifndef _WIN32
+    EXPECT_EQ(ui.messages[0].text,
+              u"Can't make the VST files folder " + folder + u": Not a directory");
+#endif
+    EXPECT_EQ(readBytes(file), "the user's file");
+}
+
+#ifndef _WIN32
+TEST_F(FailedInstallTest, PluginFolderInAFolderThatTakesNoNewFolder) {
+    if (!testfiles::permissionFailuresHappen())
+        GTEST_SKIP() << "permissions do not stop this process";
+    const fs::path locked = temp.folder("locked");
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    const std::u16string folder = nameOf(locked / "Plugins");
+    const Outcome outcome = install(&folder);
+    fs::permissions(locked, fs::perms::owner_all);
+    EXPECT_EQ(outcome, Outcome::Failed);
+    expectFailure(u"Can't make the VST files folder " + folder + u": Permission denied",
+                  {u"Inicio"});
+}
+#endif
+
+#ifdef _WIN32
+// A plug-in file that a running host holds open: the copy onto it fails for
+// the reason the system gives, and the file and the copies before it stay.
+TEST_F(FailedInstallTest, FileThatAnotherProgramHoldsOpenIsReportedWithTheSystemsReason) {
+    for (const char* name : {"a.sem", "b.sem", "c.sem"})
+        writeBytes(vstfiles() / name, std::string("new ") + name);
+    fs::create_directories(product());
+    writeBytes(product() / "b.sem", "old b.sem, loaded by a host");
+    {
+        const HeldOpen held(product() / "b.sem");
+        ASSERT_TRUE(held.isOpen());
+        EXPECT_EQ(install(), Outcome::Failed);
+    }
+    const std::u16string from = nameOf(vstfiles()) + separator + u"b.sem";
+    const std::u16string to = nameOf(product()) + separator + u"b.sem";
+    expectFailure(u"Can't copy " + from + u" to " + to + because(sharingViolation),
+                  {u"Inicio", u"dir vst", u"dir vst 2", u"Copy a.sem"});
+    // The system's words for it, whichever they are: Windows' "The process
+    // cannot access the file because it is being used by another process.",
+    // wine's "Sharing violation.".
+    const std::u16string reason = platform::systemErrorText(sharingViolation);
+    EXPECT_FALSE(reason.empty());
+    EXPECT_EQ(reason.find_first_of(u"\r\n"), std::u16string::npos);
+    EXPECT_NE(ui.messages[0].text.find(reason), std::u16string::npos);
+    EXPECT_EQ(readBytes(product() / "b.sem"), "old b.sem, loaded by a host");
+    EXPECT_EQ(readBytes(product() / "a.sem"), "new a.sem");
+    // No new file of ours is left, nor a copy after the failure (wine's own
+    // ReplaceFileW leaves a "rf*.tmp" of its own).
+    for (const std::string& name : folderNames(product())) {
+        EXPECT_NE(name.rfind("~tavri-save-", 0), 0u) << name;
+        EXPECT_NE(name, "c.sem");
+    }
+}
+#endif
 
 TEST_F(InstallTest, HandlersAreIgnoredWhileAMessageBoxIsOpenAndAfterTheEnd) {
     writeBytes(vstfiles() / "a.sem", "a");

@@ -81,11 +81,13 @@ protected:
         return seen;
     }
 
-    // What a reinstall that fails while copying b.sem leaves.
-    Lines failedAtB() const {
+    // What a reinstall that fails while copying b.sem, for the system's
+    // reason `error`, leaves.
+    Lines failedAtB(platform::SystemError error) const {
         const std::u16string from = nameOf(vstfiles()) + separator + u"b.sem";
         const std::u16string to = nameOf(product()) + separator + u"b.sem";
-        const std::string message = installer::toUtf8(u"Can't copy " + from + u" to " + to);
+        const std::string message =
+            installer::toUtf8(u"Can't copy " + from + u" to " + to + because(error));
         return {"exit 1",      "message " + message, "log Inicio",
                 "log dir vst", "log dir vst 2",      "log Copy a.sem",
                 "a.sem new",   "b.sem old",          "c.sem old"};
@@ -161,7 +163,8 @@ TEST_F(ReinstallOnFailingDisk, EachFileIsCompleteBesideItsTargetBeforeItTakesIts
 
 struct DiskFault {
     const char* name;
-    void (*apply)(FailingDisk&); // makes the copy of b.sem, the second file, fail
+    void (*apply)(FailingDisk&);  // makes the copy of b.sem, the second file, fail
+    platform::SystemError reason; // the system's code that the fault stands for
 };
 void PrintTo(const DiskFault& c, std::ostream* out) {
     *out << c.name;
@@ -173,12 +176,12 @@ class FailedReinstall : public ReinstallOnFailingDisk,
 TEST_P(FailedReinstall, KeepsTheEarlierFilesFromTheOneThatFailed) {
     installEarlierVersion();
     GetParam().apply(disk);
-    EXPECT_EQ(reinstall(), failedAtB());
+    EXPECT_EQ(reinstall(), failedAtB(GetParam().reason));
 }
 
 TEST_P(FailedReinstall, OfAFileNotInstalledBeforeLeavesNoFileOfItsName) {
     GetParam().apply(disk);
-    Lines expected = failedAtB();
+    Lines expected = failedAtB(GetParam().reason);
     expected.resize(expected.size() - 3);
     expected.push_back("a.sem new");
     EXPECT_EQ(reinstall(), expected);
@@ -186,20 +189,20 @@ TEST_P(FailedReinstall, OfAFileNotInstalledBeforeLeavesNoFileOfItsName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Installer, FailedReinstall,
-    ::testing::Values(DiskFault{"FullBeforeTheFirstByte",
-                                [](FailingDisk& d) { d.spaceLeft = newBytesOf("a.sem").size(); }},
-                      DiskFault{"FullPartWay",
-                                [](FailingDisk& d) {
-                                    d.spaceLeft = newBytesOf("a.sem").size() + 100'000;
-                                }},
-                      DiskFault{"FullBeforeTheLastByte",
-                                [](FailingDisk& d) {
-                                    d.spaceLeft =
-                                        newBytesOf("a.sem").size() + newBytesOf("b.sem").size() - 1;
-                                }},
-                      DiskFault{"FlushFails", [](FailingDisk& d) { d.flushesThatWork = 1; }},
-                      DiskFault{"CloseFails", [](FailingDisk& d) { d.closesThatWork = 1; }},
-                      DiskFault{"ReplaceFails", [](FailingDisk& d) { d.replacesThatWork = 1; }}),
+    ::testing::Values(
+        DiskFault{"FullBeforeTheFirstByte",
+                  [](FailingDisk& d) { d.spaceLeft = newBytesOf("a.sem").size(); }, diskFull},
+        DiskFault{"FullPartWay",
+                  [](FailingDisk& d) { d.spaceLeft = newBytesOf("a.sem").size() + 100'000; },
+                  diskFull},
+        DiskFault{"FullBeforeTheLastByte",
+                  [](FailingDisk& d) {
+                      d.spaceLeft = newBytesOf("a.sem").size() + newBytesOf("b.sem").size() - 1;
+                  },
+                  diskFull},
+        DiskFault{"FlushFails", [](FailingDisk& d) { d.flushesThatWork = 1; }, deviceFailed},
+        DiskFault{"CloseFails", [](FailingDisk& d) { d.closesThatWork = 1; }, deviceFailed},
+        DiskFault{"ReplaceFails", [](FailingDisk& d) { d.replacesThatWork = 1; }, deviceFailed}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- A real file system that fills up (Linux) ------------------------------
@@ -222,7 +225,9 @@ TEST_F(ReinstallTest, AFileSystemThatFillsUpKeepsTheEarlierFilesFromTheOneThatFa
     });
     if (!seen)
         GTEST_SKIP() << "no file system can be mounted here";
-    EXPECT_EQ(*seen, failedAtB());
+    EXPECT_EQ(*seen, failedAtB(diskFull));
+    // In the system's own words.
+    EXPECT_EQ((*seen)[1].substr((*seen)[1].rfind(": ")), ": No space left on device");
 }
 
 // ---- Files with access-control lists (Linux) -------------------------------
@@ -299,7 +304,7 @@ TEST_F(ReinstallOverSharedFiles, AFileWhoseListCannotBeKeptStopsTheInstallAndSta
     const std::optional<Lines> seen = reinstallOver({"b.sem"});
     if (const auto reason = skipReason(seen))
         GTEST_SKIP() << *reason;
-    Lines expected = failedAtB();
+    Lines expected = failedAtB(EOPNOTSUPP);
     for (const std::string& line : accessLinesOf("b.sem"))
         expected.push_back(line);
     EXPECT_EQ(*seen, expected);

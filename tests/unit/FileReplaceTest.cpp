@@ -23,6 +23,7 @@
 #include "tests/ExtendedAttributes.h"
 #include "tests/PrivateFileSystem.h"
 
+#include <cerrno>
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -38,8 +39,12 @@ namespace {
 
 #ifdef _WIN32
 constexpr char newFilePrefix[] = "~tavri-save-";
+constexpr platform::SystemError diskFull = ERROR_DISK_FULL;
+constexpr platform::SystemError deviceFailed = ERROR_IO_DEVICE;
 #else
 constexpr char newFilePrefix[] = ".tavri-save-";
+constexpr platform::SystemError diskFull = ENOSPC;
+constexpr platform::SystemError deviceFailed = EIO;
 #endif
 
 // Bytes of every value but LF, longer than one write of most systems' buffers.
@@ -112,15 +117,16 @@ protected:
 struct FaultCase {
     const char* name;
     void (*apply)(DiskFaults&);
+    platform::SystemError reason; // the system's code that the fault stands for
 };
 
 const FaultCase faultCases[] = {
-    {"FullBeforeTheFirstByte", [](DiskFaults& f) { f.spaceLeft = 0; }},
-    {"FullAfterSomeBytes", [](DiskFaults& f) { f.spaceLeft = 4096 + 17; }},
-    {"FullBeforeTheLastByte", [](DiskFaults& f) { f.spaceLeft = newBytes().size() - 1; }},
-    {"FlushFails", [](DiskFaults& f) { f.flushFails = true; }},
-    {"CloseFails", [](DiskFaults& f) { f.closeFails = true; }},
-    {"ReplaceFails", [](DiskFaults& f) { f.replaceFails = true; }},
+    {"FullBeforeTheFirstByte", [](DiskFaults& f) { f.spaceLeft = 0; }, diskFull},
+    {"FullAfterSomeBytes", [](DiskFaults& f) { f.spaceLeft = 4096 + 17; }, diskFull},
+    {"FullBeforeTheLastByte", [](DiskFaults& f) { f.spaceLeft = newBytes().size() - 1; }, diskFull},
+    {"FlushFails", [](DiskFaults& f) { f.flushFails = true; }, deviceFailed},
+    {"CloseFails", [](DiskFaults& f) { f.closeFails = true; }, deviceFailed},
+    {"ReplaceFails", [](DiskFaults& f) { f.replaceFails = true; }, deviceFailed},
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) {
@@ -171,9 +177,14 @@ TEST_P(FailedReplacementInPieces, LeavesTheOldFileAndNoNewOne) {
     const fs::path missing = temp.path() / "missing.txt";
     const auto before = namesIn(temp.path());
 
-    EXPECT_FALSE(platform::replaceFileByWriting(existing, writeInPieces));
+    // The failure names the fault's code, not what the clean-up after it met.
+    platform::SystemError failure = 0;
+    EXPECT_FALSE(platform::replaceFileByWriting(existing, writeInPieces, &failure));
+    EXPECT_EQ(failure, GetParam().reason);
     GetParam().apply(faults);
-    EXPECT_FALSE(platform::replaceFileByWriting(missing, writeInPieces));
+    failure = 0;
+    EXPECT_FALSE(platform::replaceFileByWriting(missing, writeInPieces, &failure));
+    EXPECT_EQ(failure, GetParam().reason);
 
     EXPECT_EQ(readBytes(existing), oldBytes);
     EXPECT_FALSE(fs::exists(missing));
@@ -187,14 +198,19 @@ TEST_F(FileReplacement, PiecesMakeTheWholeNewFileAndAWriterThatGivesUpKeepsTheOl
     const fs::path existing = temp.file("notes.txt", oldBytes);
     const fs::path missing = temp.path() / "new.txt";
     for (const fs::path& target : {existing, missing}) {
-        // A source that fails after a piece, as a read can.
+        // A source that fails after a piece, as a read can: the writer knows why.
         int calls = 0;
-        EXPECT_FALSE(platform::replaceFileByWriting(target, [&](platform::NewFileBytes& file) {
-            ++calls;
-            EXPECT_TRUE(file.write("a piece"));
-            return false;
-        }));
+        platform::SystemError failure = -1;
+        EXPECT_FALSE(platform::replaceFileByWriting(
+            target,
+            [&](platform::NewFileBytes& file) {
+                ++calls;
+                EXPECT_TRUE(file.write("a piece"));
+                return false;
+            },
+            &failure));
         EXPECT_EQ(calls, 1);
+        EXPECT_EQ(failure, 0);
     }
     EXPECT_EQ(readBytes(existing), oldBytes);
     EXPECT_EQ(namesIn(temp.path()), std::vector<std::string>{"notes.txt"});
@@ -258,6 +274,20 @@ TEST_F(FileReplacement, LeavesPlacesThatAreNotWritableFilesAlone) {
     EXPECT_FALSE(platform::replaceFileWith(folder, "x"));
     EXPECT_FALSE(platform::replaceFileWith(readOnly, "x"));
     EXPECT_FALSE(platform::replaceFileWith(temp.path() / "no such folder" / "f.txt", "x"));
+
+    // Each refusal gives the code the system gives for it.
+#ifdef _WIN32
+    const platform::SystemError expected[] = {ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED,
+                                              ERROR_PATH_NOT_FOUND};
+#else
+    const platform::SystemError expected[] = {EISDIR, EACCES, ENOENT};
+#endif
+    const fs::path refused[] = {folder, readOnly, temp.path() / "no such folder" / "f.txt"};
+    for (size_t i = 0; i < std::size(refused); ++i) {
+        platform::SystemError failure = 0;
+        EXPECT_FALSE(platform::replaceFileByWriting(refused[i], writeInPieces, &failure));
+        EXPECT_EQ(failure, expected[i]) << refused[i];
+    }
 
     EXPECT_EQ(namesIn(folder), std::vector<std::string>{"inside.txt"});
     EXPECT_EQ(readBytes(readOnly), oldBytes);
@@ -573,6 +603,7 @@ struct CarryFault {
     const char* name;
     bool needsCapabilities;
     bool (*apply)(DiskFaults&); // false when it cannot be made to happen
+    int reason;                 // the system's code that the failure gives
 };
 
 const CarryFault carryFaults[] = {
@@ -580,14 +611,16 @@ const CarryFault carryFaults[] = {
      [](DiskFaults& f) {
          f.refusedAttribute = accessList;
          return true;
-     }},
+     },
+     EOPNOTSUPP},
     {"AUserAttributeIsRefused", false,
      [](DiskFaults& f) {
          f.refusedAttribute = note;
          return true;
-     }},
+     },
+     EOPNOTSUPP},
     {"FileCapabilitiesThatThisProcessMayNotSet", true,
-     [](DiskFaults&) { return dropTheRightToSetFileCapabilities(); }},
+     [](DiskFaults&) { return dropTheRightToSetFileCapabilities(); }, EPERM},
 };
 
 void PrintTo(const CarryFault& c, std::ostream* out) {
@@ -608,9 +641,11 @@ TEST_P(AttributeNotCarried, FailsTheReplacementAndLeavesTheOldFile) {
             return Lines{"skip: this process cannot give a file capabilities"};
         if (!c.apply(faults))
             return Lines{"skip: this process cannot drop its capabilities"};
+        platform::SystemError failure = 0;
         Lines lines{shared, "whole " + std::to_string(platform::replaceFileWith(file, newBytes())),
-                    "pieces " +
-                        std::to_string(platform::replaceFileByWriting(file, writeInPieces))};
+                    "pieces " + std::to_string(
+                                    platform::replaceFileByWriting(file, writeInPieces, &failure)),
+                    "reason " + std::to_string(failure)};
         lines = lines + accessOf(file);
         lines.push_back(readBytes(file) == oldBytes ? "old bytes" : "other bytes");
         lines = lines + namesIn(mounted());
@@ -619,9 +654,9 @@ TEST_P(AttributeNotCarried, FailsTheReplacementAndLeavesTheOldFile) {
     if (const auto reason = skipReason(seen))
         GTEST_SKIP() << *reason;
     ASSERT_FALSE(seen->empty());
-    const Lines expected = Lines{seen->front(), "whole 0", "pieces 0"} +
-                           sharedAccess(seen->front() == "capabilities") +
-                           Lines{"old bytes", "notes.txt"};
+    const Lines expected =
+        Lines{seen->front(), "whole 0", "pieces 0", "reason " + std::to_string(c.reason)} +
+        sharedAccess(seen->front() == "capabilities") + Lines{"old bytes", "notes.txt"};
     EXPECT_EQ(*seen, expected);
 }
 

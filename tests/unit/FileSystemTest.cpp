@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -188,5 +192,31 @@ TEST(FileSystem, NamesThatOnlyResembleDevicesOpen) {
         EXPECT_TRUE(openFileForReading(file)) << file;
 }
 #endif
+
+// A failure's reason is the system's own words for its code, on one line.
+TEST(SystemErrorText, IsTheSystemsWordsOnOneLine) {
+#ifdef _WIN32
+    // The words are the system's, in its language (wine has words of its own):
+    // each code has its own, without the message's line break.
+    const platform::SystemError codes[] = {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND,
+                                           ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION,
+                                           ERROR_DISK_FULL};
+    std::set<std::u16string> texts;
+    for (const platform::SystemError code : codes) {
+        const std::u16string text = platform::systemErrorText(code);
+        EXPECT_FALSE(text.empty()) << code;
+        EXPECT_EQ(text.find_first_of(u"\r\n"), std::u16string::npos) << code;
+        EXPECT_NE(text.back(), u' ') << code;
+        texts.insert(text);
+    }
+    EXPECT_EQ(texts.size(), std::size(codes));
+#else
+    EXPECT_EQ(platform::systemErrorText(ENOENT), u"No such file or directory");
+    EXPECT_EQ(platform::systemErrorText(EACCES), u"Permission denied");
+    EXPECT_EQ(platform::systemErrorText(ENOTDIR), u"Not a directory");
+    EXPECT_EQ(platform::systemErrorText(ENOSPC), u"No space left on device");
+#endif
+    EXPECT_EQ(platform::systemErrorText(999999), u"Unknown error 999999");
+}
 
 } // namespace

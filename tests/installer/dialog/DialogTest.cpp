@@ -3,16 +3,21 @@
 // from this process. Windows build only (under wine with a display).
 #include "installer/core/Text.h"
 #include "installer/win32/resource.h"
+#include "platform/FileSystem.h"
 #include "tests/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -364,6 +369,113 @@ TEST_F(DialogTest, CarriesAnIconOfItsOwn) {
     FreeLibrary(exe);
 }
 
+// An element of an XML text: the names of the elements it stands in and its
+// own, joined by "/", and its attributes.
+struct XmlElement {
+    std::string path;
+    std::map<std::string, std::string> attributes;
+};
+
+// The elements of an XML text in their order, without the declaration and the
+// comments; a tag left open or closed out of turn fails the test.
+std::vector<XmlElement> elementsOf(const std::string& xml) {
+    static const std::regex attribute(R"re(([\w:.-]+)\s*=\s*"([^"]*)")re");
+    std::vector<XmlElement> elements;
+    std::vector<std::string> open;
+    for (size_t at = xml.find('<'); at != std::string::npos; at = xml.find('<', at)) {
+        if (xml.compare(at, 4, "<!--") == 0) {
+            at = xml.find("-->", at);
+            EXPECT_NE(at, std::string::npos) << "a comment left open";
+            if (at == std::string::npos)
+                break;
+            continue;
+        }
+        const size_t end = xml.find('>', at);
+        if (end == std::string::npos) {
+            ADD_FAILURE() << "a tag left open";
+            break;
+        }
+        std::string tag = xml.substr(at + 1, end - at - 1);
+        at = end + 1;
+        if (tag.empty() || tag[0] == '?')
+            continue;
+        if (tag[0] == '/') {
+            EXPECT_TRUE(!open.empty() && open.back() == tag.substr(1)) << tag;
+            if (!open.empty())
+                open.pop_back();
+            continue;
+        }
+        const bool closed = tag.back() == '/';
+        if (closed)
+            tag.pop_back();
+        const size_t nameEnd = tag.find_first_of(" \t\r\n");
+        open.push_back(tag.substr(0, nameEnd));
+        XmlElement element;
+        for (const std::string& name : open)
+            element.path += (element.path.empty() ? "" : "/") + name;
+        const std::string rest = nameEnd == std::string::npos ? "" : tag.substr(nameEnd);
+        for (std::sregex_iterator it(rest.begin(), rest.end(), attribute), last; it != last; ++it)
+            element.attributes[(*it)[1]] = (*it)[2];
+        elements.push_back(element);
+        if (closed)
+            open.pop_back();
+    }
+    EXPECT_TRUE(open.empty()) << "elements left open: " << open.size();
+    return elements;
+}
+
+// The program's application manifest (resource 1 of type RT_MANIFEST, its
+// only one) asks for administrator rights and names the versions of Windows
+// it supports.
+TEST_F(DialogTest, ItsManifestAsksForAdministratorRightsAndNamesTheWindowsItSupports) {
+    const HMODULE exe = LoadLibraryExW((program / "QUORVSTINSTALLER.exe").c_str(), nullptr,
+                                       LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(exe, nullptr);
+    std::vector<ULONG_PTR> ids;
+    EnumResourceNamesW(
+        exe, MAKEINTRESOURCEW(24),
+        [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR found) -> BOOL {
+            reinterpret_cast<std::vector<ULONG_PTR>*>(found)->push_back(ULONG_PTR(name));
+            return TRUE;
+        },
+        LONG_PTR(&ids));
+    EXPECT_EQ(ids, std::vector<ULONG_PTR>{1});
+    const HRSRC found = FindResourceW(exe, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    ASSERT_NE(found, nullptr);
+    const auto* bytes = static_cast<const char*>(LockResource(LoadResource(exe, found)));
+    ASSERT_NE(bytes, nullptr);
+    const std::string manifest(bytes, SizeofResource(exe, found));
+    FreeLibrary(exe);
+
+    std::map<std::string, std::vector<std::map<std::string, std::string>>> byPath;
+    std::set<std::string> supported;
+    for (const XmlElement& element : elementsOf(manifest)) {
+        byPath[element.path].push_back(element.attributes);
+        if (element.path == "assembly/compatibility/application/supportedOS") {
+            std::string id = element.attributes.at("Id");
+            for (char& c : id)
+                c = char(std::tolower(static_cast<unsigned char>(c)));
+            supported.insert(id);
+        }
+    }
+    using Attributes = std::vector<std::map<std::string, std::string>>;
+    EXPECT_EQ(byPath["assembly"], (Attributes{{{"xmlns", "urn:schemas-microsoft-com:asm.v1"},
+                                               {"manifestVersion", "1.0"}}}));
+    EXPECT_EQ(byPath["assembly/trustInfo"],
+              (Attributes{{{"xmlns", "urn:schemas-microsoft-com:asm.v3"}}}));
+    EXPECT_EQ(byPath["assembly/trustInfo/security/requestedPrivileges/requestedExecutionLevel"],
+              (Attributes{{{"level", "requireAdministrator"}, {"uiAccess", "false"}}}));
+    EXPECT_EQ(byPath["assembly/compatibility"],
+              (Attributes{{{"xmlns", "urn:schemas-microsoft-com:compatibility.v1"}}}));
+    EXPECT_EQ(supported, (std::set<std::string>{
+                             "{e2011457-1546-43c5-a5fe-008deee3d3f0}", // Vista
+                             "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", // 7
+                             "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}", // 8
+                             "{1f676c76-80e1-4239-95bb-83d0f6d0da78}", // 8.1
+                             "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", // 10 and 11
+                         }));
+}
+
 TEST_F(DialogTest, InstallsIntoTheTypedFolder) {
     const HWND form = start();
     ASSERT_NE(form, nullptr);
@@ -402,7 +514,9 @@ TEST_F(DialogTest, FailedStepIsReportedAndNeverCompletes) {
 
     const HWND error = run->waitForWindow(u"INSTALLER SYSTEM ERROR");
     ASSERT_NE(error, nullptr);
-    EXPECT_EQ(labelsOf(error), Lines{u"Can't make the VST files folder " + unmakeable.u16string()});
+    // The system's reason follows, in its own words.
+    EXPECT_EQ(labelsOf(error), Lines{u"Can't make the VST files folder " + unmakeable.u16string() +
+                                     u": " + platform::systemErrorText(ERROR_PATH_NOT_FOUND)});
     EXPECT_EQ(listItems(GetDlgItem(form, IDC_LIST1)), Lines{u"Inicio"});
     answer(error, IDOK);
     EXPECT_EQ(run->waitForExit(), 1);
