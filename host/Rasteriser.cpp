@@ -6,10 +6,13 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <system_error>
 #endif
 
 namespace testhost {
@@ -366,6 +369,26 @@ std::vector<uint8_t> rasterise(const Recording& recording, int32_t width, int32_
     return rgba;
 }
 
+namespace {
+
+// The file that cairo's PNG writer sends its bytes to, opened here so that a
+// failure names the system's reason rather than cairo's "error while writing
+// to output stream".
+struct PngFile {
+    std::FILE* file;
+    int error = 0; // errno of the first write that failed
+};
+
+cairo_status_t writePngBytes(void* closure, const unsigned char* data, unsigned int length) {
+    PngFile& png = *static_cast<PngFile*>(closure);
+    if (std::fwrite(data, 1, length, png.file) == length)
+        return CAIRO_STATUS_SUCCESS;
+    png.error = errno;
+    return CAIRO_STATUS_WRITE_ERROR;
+}
+
+} // namespace
+
 bool rasteriseToPng(const Recording& recording, int32_t width, int32_t height,
                     const std::string& path, std::string* error) {
     const Surface surface = paintRecording(recording, width, height, 0);
@@ -375,12 +398,24 @@ bool rasteriseToPng(const Recording& recording, int32_t width, int32_t height,
                      std::to_string(height);
         return false;
     }
-    const cairo_status_t status = cairo_surface_write_to_png(surface.get(), path.c_str());
-    if (status != CAIRO_STATUS_SUCCESS) {
+    const auto fail = [&](const std::string& why) {
         if (error)
-            *error = "cannot write " + path + ": " + cairo_status_to_string(status);
+            *error = "cannot write " + path + ": " + why;
         return false;
-    }
+    };
+    const auto reason = [](int code) { return std::generic_category().message(code); };
+    PngFile png{std::fopen(path.c_str(), "wb")};
+    if (!png.file)
+        return fail(reason(errno));
+    const cairo_status_t status =
+        cairo_surface_write_to_png_stream(surface.get(), writePngBytes, &png);
+    const int closeError = std::fclose(png.file) == 0 ? 0 : errno;
+    if (png.error)
+        return fail(reason(png.error));
+    if (status != CAIRO_STATUS_SUCCESS)
+        return fail(cairo_status_to_string(status));
+    if (closeError)
+        return fail(reason(closeError));
     return true;
 }
 

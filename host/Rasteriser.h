@@ -19,7 +19,8 @@ bool canRasterise();
 std::vector<uint8_t> rasterise(const Recording& recording, int32_t width, int32_t height);
 
 // The same, written to a PNG file. False, with the reason in `error`, when it
-// could not be painted or written.
+// could not be painted or written ("cannot write PATH: " and the system's
+// reason, e.g. "No such file or directory").
 bool rasteriseToPng(const Recording& recording, int32_t width, int32_t height,
                     const std::string& path, std::string* error = nullptr);
 

@@ -4,6 +4,7 @@
 #include "Values.h"
 
 #include <map>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 
@@ -36,81 +37,94 @@ const std::vector<float>& samplesOf(Scenario& scenario, const std::string& name,
     }
 }
 
+// The name of an audio part that an earlier line made.
+std::string audioPart(Words& words) {
+    return words.module("NAME", {Part::AudioPart}, "is no audio part");
+}
+
 } // namespace
 
-void audio(Scenario& scenario, Words& words) {
-    const std::string name = words.word("NAME");
+Action audio(Words& words) {
+    const std::string name = words.newModule("NAME", Part::AudioPart);
     const std::string id = words.quotable("MODULE-ID");
     const int32_t countdown = words.more() ? words.integer("COUNTDOWN") : 0;
     words.end();
-    Instance instance = Scenario::newInstance(name);
-    instance.audioHost = std::make_unique<AudioHost>();
-    instance.audioHost->framesBeforeSleep = countdown;
-    instance.audio = std::make_unique<AudioModule>(scenario.factory(), platform::utf8ToWide(id),
-                                                   *instance.audioHost);
-    if (!*instance.audio)
-        throw std::runtime_error("cannot make " + id + ": the factory answers " +
-                                 answerText(instance.audio->makeResult) +
-                                 "; tavri_refhost --list names the registrations");
-    scenario.enter(std::move(instance));
+    return [=](Scenario& scenario) {
+        Instance instance = Scenario::newInstance(name);
+        instance.audioHost = std::make_unique<AudioHost>();
+        instance.audioHost->framesBeforeSleep = countdown;
+        instance.audio = std::make_unique<AudioModule>(scenario.factory(), platform::utf8ToWide(id),
+                                                       *instance.audioHost);
+        if (!*instance.audio)
+            cannotMake(id, instance.audio->makeResult);
+        scenario.enter(std::move(instance));
+    };
 }
 
-void buffer(Scenario& scenario, Words& words) {
-    const std::string name = words.word("NAME");
+Action buffer(Words& words) {
+    const std::string name = audioPart(words);
     const int32_t pin = words.integer("PIN");
     const int32_t frames = words.count("FRAMES", "frames");
     words.end();
-    scenario.find(name).audioPart().attach(pin, size_t(frames));
+    return [=](Scenario& scenario) { scenario.find(name).audioPart().attach(pin, size_t(frames)); };
 }
 
-void event(Scenario& scenario, Words& words) {
-    const std::string name = words.word("NAME");
+Action event(Words& words) {
+    const std::string name = audioPart(words);
     const int32_t frame = words.integer("FRAME");
     const int32_t code = eventKind(words.word("KIND"));
     int32_t pin = -1;
-    Bytes bytes;
+    std::optional<WrittenValue> value;
     if (code != EventRunStart) {
         pin = words.integer("PIN");
-        bytes = words.value(words.type("TYPE"), "VALUE");
+        value = words.value(words.type("TYPE"), "VALUE");
     }
     words.end();
-    scenario.find(name).pending.add(frame, code, pin, bytes);
+    return [=](Scenario& scenario) {
+        scenario.find(name).pending.add(frame, code, pin,
+                                        value ? scenario.bytesOf(*value) : Bytes());
+    };
 }
 
-void run(Scenario& scenario, Words& words) {
-    const std::string name = words.word("NAME");
+Action run(Words& words) {
+    const std::string name = audioPart(words);
     const int32_t frames = words.integer("FRAMES");
     words.end();
-    Instance& instance = scenario.find(name);
-    instance.audioPart().run(frames, instance.pending);
-    instance.pending.clear();
+    return [=](Scenario& scenario) {
+        Instance& instance = scenario.find(name);
+        instance.audioPart().run(frames, instance.pending);
+        instance.pending.clear();
+    };
 }
 
-void samples(Scenario& scenario, Words& words) {
-    const std::string name = words.word("NAME");
+Action samples(Words& words) {
+    const std::string name = audioPart(words);
     const int32_t pin = words.integer("PIN");
     words.end();
-    const std::vector<float>& samples = samplesOf(scenario, name, pin);
-    scenario.out() << "  " << describeRuns(samples) << "\n";
+    return [=](Scenario& scenario) {
+        scenario.out() << "  " << describeRuns(samplesOf(scenario, name, pin)) << "\n";
+    };
 }
 
-void expectSample(Scenario& scenario, Words& words) {
-    const std::string name = words.word("NAME");
+Action expectSample(Words& words) {
+    const std::string name = audioPart(words);
     const int32_t pin = words.integer("PIN");
     const int32_t frame = words.integer("FRAME");
     const float wanted = words.number("VALUE");
     words.end();
-    const std::vector<float>& samples = samplesOf(scenario, name, pin);
-    if (frame < 0 || size_t(frame) >= samples.size())
-        throw std::runtime_error("no sample " + std::to_string(frame));
-    const float got = samples[size_t(frame)];
-    const bool ok = floatBits(got) == floatBits(wanted);
-    scenario.out() << (ok ? "  ok: " : "  MISMATCH: ") << name << " pin " << pin << " sample "
-                   << frame << " is " << floatText(got);
-    if (!ok)
-        scenario.out() << ", expected " << floatText(wanted);
-    scenario.out() << "\n";
-    scenario.check(ok);
+    return [=](Scenario& scenario) {
+        const std::vector<float>& samples = samplesOf(scenario, name, pin);
+        if (frame < 0 || size_t(frame) >= samples.size())
+            throw std::runtime_error("no sample " + std::to_string(frame));
+        const float got = samples[size_t(frame)];
+        const bool ok = floatBits(got) == floatBits(wanted);
+        scenario.out() << (ok ? "  ok: " : "  MISMATCH: ") << name << " pin " << pin << " sample "
+                       << frame << " is " << floatText(got);
+        if (!ok)
+            scenario.out() << ", expected " << floatText(wanted);
+        scenario.out() << "\n";
+        scenario.check(ok);
+    };
 }
 
 } // namespace refhost::commands

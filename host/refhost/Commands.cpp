@@ -56,8 +56,8 @@ constexpr std::array table = {
             "the module's file dialog chooses PATH at once; without a pick there is no dialog",
             commands::pick},
     Command{"tempfolder", "TOKEN",
-            "make an empty temporary folder, removed at the end; \"%TOKEN%\" in later lines "
-            "stands for its path",
+            "make an empty temporary folder, removed at the end; \"%TOKEN%\" in the paths and "
+            "text values of later lines stands for its path",
             commands::tempFolder},
     Command{"makefolder", "PATH", "make a folder (and those above it)", commands::makeFolder},
     Command{"makefile", "PATH TEXT", "write TEXT as the whole of a file", commands::makeFile},
@@ -84,26 +84,32 @@ void printUsageSummary(std::ostream& out) {
 void printUsage(std::ostream& out) {
     printUsageSummary(out);
     out << "\n"
-           "Loads a module library (by default TavriGUIModules_x64.sem beside the program,\n"
-           "or $TAVRI_SEM), runs the scenario's lines one after another and prints every\n"
-           "value the modules send and every call of an audio part to its host. --list\n"
-           "prints the registrations the host knows, with their sub-types, marking any the\n"
-           "library does not make; --list MODULE-ID prints that ID's pins in index order,\n"
-           "each with its type, its direction and what it does.\n"
+           "Reads and checks every line of the scenario, then loads a module library (by\n"
+           "default TavriGUIModules_x64.sem beside the program, or $TAVRI_SEM), runs the\n"
+           "lines one after another and prints every value the modules send and every\n"
+           "call of an audio part to its host. --list prints the registrations the host\n"
+           "knows, with their sub-types, marking any the library does not make; --list\n"
+           "MODULE-ID prints that ID's pins in index order, each with its type, its\n"
+           "direction and what it does (the ID as the listing prints it, or without its\n"
+           "quotes).\n"
            "\n"
            "The output repeats each scenario line as it was written, so that a line can be\n"
            "copied from it into a scenario; what the line did follows, indented. The run\n"
            "ends with a summary: how many expectations held and where the pictures are.\n"
            "The exit status is 0 when every expectation held, 1 when one failed, a module\n"
-           "left a reference behind or a line was refused (the message names the line),\n"
-           "and 2 for a wrong command line.\n"
+           "left a reference behind, a line failed or a line was refused (the message\n"
+           "names the line), and 2 for a wrong command line. A message shows what cannot\n"
+           "be seen escaped: a tab as \\t, a CR as \\r, a no-break space as \\u00A0.\n"
            "\n"
            "A scenario line is a command and its words, separated by blanks (spaces and\n"
            "tabs). A line whose first character that is not a blank is \"#\" is a comment,\n"
            "and a blank line is skipped; anywhere else \"#\" is an ordinary character, so\n"
            "that a text value can hold it. Every other line is read whole: a word that is\n"
-           "not what the command expects, a missing word or a word too many refuses it.\n"
-           "Lines are UTF-8 (one that is not is refused) and end in LF or CR LF.\n"
+           "not what the command expects, a number out of its range, a missing word, a\n"
+           "word too many, or a NAME that no line before it gave a module of the kind the\n"
+           "command takes, refuses it.\n"
+           "Lines are UTF-8 (one that is not is refused) and end in LF or CR LF. A\n"
+           "refused line refuses the scenario: none of its lines runs.\n"
            "\n"
            "TYPE is bool, int, float, text or blob; it says how to read a VALUE and,\n"
            "listed after a module, how to print each pin's sends. A bool is true, false, 1\n"

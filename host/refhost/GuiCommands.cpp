@@ -16,18 +16,19 @@ using namespace testhost;
 namespace {
 
 // Sets a pin; `report` also tells the module that it changed.
-void setPin(Scenario& scenario, Words& words, bool report) {
-    const std::string name = words.word("NAME");
+Action setPin(Words& words, bool report) {
+    const std::string name =
+        words.module("NAME", {Part::Gui2Part, Part::GuiPart}, "has no GUI pins");
     const int32_t pin = words.integer("PIN");
-    const std::string type = words.type("TYPE");
-    const Bytes bytes = words.value(type, "VALUE");
+    const WrittenValue value = words.value(words.type("TYPE"), "VALUE");
     words.end();
-    Instance& instance = scenario.find(name);
-    int32_t result = instance.receive(pin, bytes);
-    if (report && result == ResultSuccess)
-        result = instance.changed(pin);
-    if (result != ResultSuccess)
-        scenario.out() << "  answer " << answerText(result) << "\n";
+    return [=](Scenario& scenario) {
+        Instance& instance = scenario.find(name);
+        int32_t result = instance.receive(pin, scenario.bytesOf(value));
+        if (report && result == ResultSuccess)
+            result = instance.changed(pin);
+        scenario.answer(result);
+    };
 }
 
 // The types after a module's ID, each checked.
@@ -38,123 +39,131 @@ std::vector<std::string> pinTypes(Words& words) {
     return types;
 }
 
-[[noreturn]] void cannotMake(const std::string& id, int32_t answer) {
+} // namespace
+
+void cannotMake(const std::string& id, int32_t answer) {
     throw std::runtime_error("cannot make " + id + ": the factory answers " + answerText(answer) +
                              "; tavri_refhost --list names the registrations");
 }
 
-} // namespace
-
-void module(Scenario& scenario, Words& words) {
-    const std::string name = words.word("NAME");
+Action module(Words& words) {
+    const std::string name = words.newModule("NAME", Part::Gui2Part);
     const std::string id = words.quotable("MODULE-ID");
-    Instance instance = Scenario::newInstance(name);
-    instance.pinTypes = pinTypes(words);
-    scenario.offerResources(*instance.host);
-    instance.module =
-        std::make_unique<GuiModule>(scenario.factory(), platform::utf8ToWide(id), *instance.host);
-    if (!*instance.module)
-        cannotMake(id, instance.module->makeResult);
-    if (instance.module->makeResult != ResultSuccess)
-        scenario.out() << "  answer " << answerText(instance.module->makeResult) << "\n";
-    scenario.enter(std::move(instance));
+    const std::vector<std::string> types = pinTypes(words);
+    return [=](Scenario& scenario) {
+        Instance instance = Scenario::newInstance(name);
+        instance.pinTypes = types;
+        scenario.offerResources(*instance.host);
+        instance.module = std::make_unique<GuiModule>(scenario.factory(), platform::utf8ToWide(id),
+                                                      *instance.host);
+        if (!*instance.module)
+            cannotMake(id, instance.module->makeResult);
+        scenario.answer(instance.module->makeResult);
+        scenario.enter(std::move(instance));
+    };
 }
 
-void set(Scenario& scenario, Words& words) {
-    setPin(scenario, words, true);
+Action set(Words& words) {
+    return setPin(words, true);
 }
 
-void store(Scenario& scenario, Words& words) {
-    setPin(scenario, words, false);
+Action store(Words& words) {
+    return setPin(words, false);
 }
 
-void changed(Scenario& scenario, Words& words) {
-    const std::string name = words.word("NAME");
+Action changed(Words& words) {
+    const std::string name =
+        words.module("NAME", {Part::Gui2Part, Part::GuiPart}, "has no GUI pins");
     const int32_t pin = words.integer("PIN");
     words.end();
-    if (const int32_t result = scenario.find(name).changed(pin); result != ResultSuccess)
-        scenario.out() << "  answer " << answerText(result) << "\n";
+    return [=](Scenario& scenario) { scenario.answer(scenario.find(name).changed(pin)); };
 }
 
-void expect(Scenario& scenario, Words& words) {
-    const std::string name = words.word("NAME");
+Action expect(Words& words) {
+    const std::string name = words.module("NAME");
     const int32_t pin = words.integer("PIN");
     const std::string type = words.type("TYPE");
-    const Bytes wanted = words.value(type, "VALUE");
+    const WrittenValue value = words.value(type, "VALUE");
     words.end();
-    const Instance& instance = scenario.find(name);
-    const SentValue* last = nullptr;
-    for (const SentValue& value : instance.host->sent)
-        if (value.pinId == pin)
-            last = &value;
-    const bool ok = last && last->bytes == wanted;
-    scenario.out() << (ok ? "  ok: " : "  MISMATCH: ") << name << " pin " << pin << " is "
-                   << (last ? describe(type, last->bytes) : "never sent");
-    if (!ok)
-        scenario.out() << ", expected " << describe(type, wanted);
-    scenario.out() << "\n";
-    scenario.check(ok);
+    return [=](Scenario& scenario) {
+        const Bytes wanted = scenario.bytesOf(value);
+        const Instance& instance = scenario.find(name);
+        const SentValue* last = nullptr;
+        for (const SentValue& sent : instance.host->sent)
+            if (sent.pinId == pin)
+                last = &sent;
+        const bool ok = last && last->bytes == wanted;
+        scenario.out() << (ok ? "  ok: " : "  MISMATCH: ") << name << " pin " << pin << " is "
+                       << (last ? describe(type, last->bytes) : "never sent");
+        if (!ok)
+            scenario.out() << ", expected " << describe(type, wanted);
+        scenario.out() << "\n";
+        scenario.check(ok);
+    };
 }
 
-void release(Scenario& scenario, Words& words) {
-    const std::string name = words.word("NAME");
+Action release(Words& words) {
+    const std::string name = words.released("NAME");
     words.end();
-    scenario.release(name);
+    return [=](Scenario& scenario) { scenario.release(name); };
 }
 
-void legacy(Scenario& scenario, Words& words) {
-    const std::string name = words.word("NAME");
+Action legacy(Words& words) {
+    const std::string name = words.newModule("NAME", Part::GuiPart);
     const std::string id = words.quotable("MODULE-ID");
     const int32_t pins = words.integer("PINS");
-    Instance instance = Scenario::newInstance(name);
-    instance.pinTypes = pinTypes(words);
-    instance.host->pinCount = pins;
-    instance.legacy = std::make_unique<LegacyGuiModule>(scenario.factory(),
-                                                        platform::utf8ToWide(id), *instance.host);
-    if (!*instance.legacy)
-        cannotMake(id, instance.legacy->makeResult);
-    (*instance.legacy)->onStartup();
-    scenario.enter(std::move(instance));
+    const std::vector<std::string> types = pinTypes(words);
+    return [=](Scenario& scenario) {
+        Instance instance = Scenario::newInstance(name);
+        instance.pinTypes = types;
+        instance.host->pinCount = pins;
+        instance.legacy = std::make_unique<LegacyGuiModule>(
+            scenario.factory(), platform::utf8ToWide(id), *instance.host);
+        if (!*instance.legacy)
+            cannotMake(id, instance.legacy->makeResult);
+        (*instance.legacy)->onStartup();
+        scenario.enter(std::move(instance));
+    };
 }
 
-void paint(Scenario& scenario, Words& words) {
-    const std::string name = words.word("NAME");
+Action paint(Words& words) {
+    const std::string name = words.module("NAME", {Part::Gui2Part}, "is no Gui2Part module");
     const float width = words.size("WIDTH");
     const float height = words.size("HEIGHT");
-    const std::string picture = scenario.pathFor(words.word("PNG"));
+    const std::string file = words.word("PNG");
     words.end();
-    Instance& instance = scenario.find(name);
-    if (!instance.module)
-        throw std::runtime_error(name + " is no Gui2Part module");
-    const PaintResult painted =
-        paintModule(instance.module->unknown(), *instance.drawing, width, height);
-    if (!painted.painted)
-        throw std::runtime_error(name + ": " + painted.error);
-    std::ostream& out = scenario.out();
-    out << "  " << painted.recording->calls.size() << " drawing call(s)\n";
-    if (painted.answer != ResultSuccess)
-        out << "  answer " << answerText(painted.answer) << "\n";
-    if (!painted.error.empty())
-        out << "  " << painted.error << "\n";
-    if (painted.recording->paints().empty()) {
-        out << "  it draws nothing: no picture written\n";
-        return;
-    }
-    if (!canRasterise()) {
-        out << "  no picture: this build does not write pictures\n";
-        scenario.pictureNotPainted();
-        return;
-    }
-    std::string why;
-    if (!rasteriseToPng(*painted.recording, int32_t(std::ceil(width)), int32_t(std::ceil(height)),
-                        picture, &why))
-        throw std::runtime_error(why);
-    out << "  wrote " << picture << "\n";
-    scenario.pictureWritten(picture);
+    return [=](Scenario& scenario) {
+        const std::string picture = scenario.pathFor(file);
+        Instance& instance = scenario.find(name);
+        const PaintResult painted =
+            paintModule(instance.gui2Part().unknown(), *instance.drawing, width, height);
+        if (!painted.painted)
+            throw std::runtime_error(name + ": " + painted.error);
+        std::ostream& out = scenario.out();
+        out << "  " << painted.recording->calls.size() << " drawing call(s)\n";
+        scenario.answer(painted.answer);
+        if (!painted.error.empty())
+            out << "  " << painted.error << "\n";
+        if (painted.recording->paints().empty()) {
+            out << "  it draws nothing: no picture written\n";
+            return;
+        }
+        if (!canRasterise()) {
+            out << "  no picture: this build does not write pictures\n";
+            scenario.pictureNotPainted();
+            return;
+        }
+        std::string why;
+        if (!rasteriseToPng(*painted.recording, int32_t(std::ceil(width)),
+                            int32_t(std::ceil(height)), picture, &why))
+            throw std::runtime_error(why);
+        out << "  wrote " << picture << "\n";
+        scenario.pictureWritten(picture);
+    };
 }
 
-void pointer(Scenario& scenario, Words& words) {
-    const std::string name = words.word("NAME");
+Action pointer(Words& words) {
+    const std::string name = words.module("NAME", {Part::Gui2Part}, "is no widget");
     const std::string event = words.word("EVENT");
     if (event != "press" && event != "motion" && event != "release")
         throw std::runtime_error("not a pointer event (press, motion or release): " + event);
@@ -163,33 +172,31 @@ void pointer(Scenario& scenario, Words& words) {
     point.x = words.number("X");
     point.y = words.number("Y");
     words.end();
-    Instance& instance = scenario.find(name);
-    const auto graphics =
-        instance.module
-            ? gmpi_sdk::queryInterfaceOf<gmpi_gui_api::IMpGraphics2>(instance.module->unknown())
-            : gmpi_sdk::ComPtr<gmpi_gui_api::IMpGraphics2>();
-    if (!graphics)
-        throw std::runtime_error(name + " is no widget");
-    int32_t answer = 0;
-    if (event == "press")
-        answer = graphics->onPress(flags, point);
-    else if (event == "motion")
-        answer = graphics->onMotion(flags, point);
-    else
-        answer = graphics->onRelease(flags, point);
-    if (answer != ResultSuccess)
-        scenario.out() << "  answer " << answerText(answer) << "\n";
+    return [=](Scenario& scenario) {
+        const auto graphics = gmpi_sdk::queryInterfaceOf<gmpi_gui_api::IMpGraphics2>(
+            scenario.find(name).gui2Part().unknown());
+        if (!graphics)
+            throw std::runtime_error(name + " is no widget");
+        if (event == "press")
+            scenario.answer(graphics->onPress(flags, point));
+        else if (event == "motion")
+            scenario.answer(graphics->onMotion(flags, point));
+        else
+            scenario.answer(graphics->onRelease(flags, point));
+    };
 }
 
-void pick(Scenario& scenario, Words& words) {
-    const std::string name = words.word("NAME");
+Action pick(Words& words) {
+    const std::string name = words.module("NAME");
     const std::string path = words.rest();
-    Instance& instance = scenario.find(name);
-    if (!instance.picker) {
-        instance.picker = std::make_unique<FilePicker>();
-        instance.picker->serve(*instance.host);
-    }
-    instance.picker->path = path;
+    return [=](Scenario& scenario) {
+        Instance& instance = scenario.find(name);
+        if (!instance.picker) {
+            instance.picker = std::make_unique<FilePicker>();
+            instance.picker->serve(*instance.host);
+        }
+        instance.picker->path = scenario.expanded(path);
+    };
 }
 
 } // namespace refhost::commands

@@ -6,11 +6,12 @@
 #include "CommandFunctions.h"
 #include "Commands.h"
 #include "Scenario.h"
+#include "Values.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <ostream>
-#include <sstream>
 #include <stdexcept>
 
 namespace refhost {
@@ -68,10 +69,6 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments) {
 std::string folderOf(const std::string& path) {
     const auto cut = path.find_last_of("/\\");
     return cut == std::string::npos ? std::string() : path.substr(0, cut);
-}
-
-std::string textOf(const Bytes& bytes) {
-    return std::string(bytes.begin(), bytes.end());
 }
 
 void describeLibrary(const ModuleLibrary& modules, const std::string& path, std::ostream& out) {
@@ -142,40 +139,53 @@ void listPins(const ModuleDescription& module, std::ostream& out) {
               module.added->direction, module.added->what);
 }
 
-} // namespace
+// Prints a message on `err`, what cannot be seen shown escaped.
+void complain(std::ostream& err, const std::string& message) {
+    err << "tavri_refhost: " << shown(message) << "\n";
+}
 
-int runScenario(gmpi::IMpFactory2* factory, const std::string& text, const std::string& folder,
-                std::ostream& out, std::ostream& err) {
-    std::istringstream in(text);
+// The lines of the scenario, or none when it is refused (then said on `err`).
+std::optional<std::vector<ScenarioLine>> checked(const std::string& text, std::ostream& err) {
+    try {
+        return readScenario(text);
+    } catch (const std::exception& e) {
+        complain(err, e.what());
+        complain(err, "the scenario is refused; none of its lines ran");
+        return std::nullopt;
+    }
+}
+
+// Runs the lines and prints the summary, as runScenario says.
+int run(gmpi::IMpFactory2* factory, const std::vector<ScenarioLine>& lines,
+        const std::string& folder, std::ostream& out, std::ostream& err) {
     Scenario scenario(factory, folder, out);
     try {
-        scenario.run(in);
+        scenario.run(lines);
     } catch (const std::exception& e) {
         out.flush();
-        err << "tavri_refhost: " << e.what() << "\n";
+        complain(err, e.what());
         return 1;
     }
     out << "summary: " << scenario.summary() << "\n";
     return scenario.failures() == 0 ? 0 : 1;
 }
 
-int runScenarioFile(gmpi::IMpFactory2* factory, const std::string& path, std::ostream& out,
-                    std::ostream& err) {
-    std::string text;
-    try {
-        text = textOf(commands::readRegularFile(path));
-    } catch (const std::exception& e) {
-        err << "tavri_refhost: " << e.what() << "\n";
-        return 1;
-    }
-    return runScenario(factory, text, folderOf(path), out, err);
+} // namespace
+
+int runScenario(gmpi::IMpFactory2* factory, const std::string& text, const std::string& folder,
+                std::ostream& out, std::ostream& err) {
+    const std::optional<std::vector<ScenarioLine>> lines = checked(text, err);
+    return lines ? run(factory, *lines, folder, out, err) : 1;
 }
 
 int listModules(gmpi::IMpFactory2* factory, const std::string& id, std::ostream& out,
                 std::ostream& err) {
     const std::vector<ModuleDescription>& all = moduleDescriptions();
     if (!id.empty()) {
-        const std::u16string wanted = platform::utf8ToWide(id);
+        // As the listing prints it, in quotes when it holds blanks, or without.
+        const bool quoted = id.size() >= 2 && id.front() == '"' && id.back() == '"';
+        const std::u16string wanted =
+            platform::utf8ToWide(quoted ? std::string_view(id).substr(1, id.size() - 2) : id);
         bool found = false;
         for (const ModuleDescription& module : all) {
             if (module.id != wanted)
@@ -185,8 +195,8 @@ int listModules(gmpi::IMpFactory2* factory, const std::string& id, std::ostream&
             found = true;
         }
         if (!found)
-            err << "tavri_refhost: no registration of the module ID " << id
-                << " (tavri_refhost --list names them)\n";
+            complain(err, "no registration of the module ID " + id +
+                              " (tavri_refhost --list names them)");
         return found ? 0 : 1;
     }
     out << "sub-type  made by  module ID\n";
@@ -202,7 +212,7 @@ int listModules(gmpi::IMpFactory2* factory, const std::string& id, std::ostream&
         << " registrations (sub-type 0: audio part, 1: older GUI kind, 2: GUI); "
            "tavri_refhost --list MODULE-ID lists one's pins\n";
     if (missing)
-        err << "tavri_refhost: the library does not make " << missing << " of them\n";
+        complain(err, "the library does not make " + std::to_string(missing) + " of them");
     return missing ? 1 : 0;
 }
 
@@ -211,7 +221,7 @@ int runProgram(const std::vector<std::string>& arguments, std::ostream& out, std
     try {
         line = readCommandLine(arguments);
     } catch (const UsageError& e) {
-        err << "tavri_refhost: " << e.what() << "\n";
+        complain(err, e.what());
         printUsageSummary(err);
         return 2;
     }
@@ -224,14 +234,17 @@ int runProgram(const std::vector<std::string>& arguments, std::ostream& out, std
             const ModuleLibrary modules(line.library);
             return listModules(modules.factory(), line.listed, out, err);
         }
-        // The scenario is read first: a wrong one needs no library.
-        const std::string text = textOf(commands::readRegularFile(line.scenario));
+        // The scenario is read and checked first: a wrong one needs no library.
+        const Bytes text = commands::readRegularFile(line.scenario);
+        const auto lines = checked(std::string(text.begin(), text.end()), err);
+        if (!lines)
+            return 1;
         const ModuleLibrary modules(line.library);
         describeLibrary(modules, line.library, out);
-        return runScenario(modules.factory(), text, folderOf(line.scenario), out, err);
+        return run(modules.factory(), *lines, folderOf(line.scenario), out, err);
     } catch (const std::exception& e) {
         out.flush();
-        err << "tavri_refhost: " << e.what() << "\n";
+        complain(err, e.what());
         return 1;
     }
 }

@@ -1,14 +1,12 @@
 #include "Scenario.h"
 
 #include "../../platform/Utf8.h"
-#include "Commands.h"
 #include "Values.h"
-#include "Words.h"
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <stdexcept>
-#include <string_view>
 
 namespace refhost {
 
@@ -35,6 +33,12 @@ int32_t Instance::changed(int32_t pin) const {
     return module->changed(pin);
 }
 
+GuiModule& Instance::gui2Part() const {
+    if (!module)
+        throw std::runtime_error(name + " is no Gui2Part module");
+    return *module;
+}
+
 AudioModule& Instance::audioPart() const {
     if (!audio)
         throw std::runtime_error(name + " is no audio part");
@@ -50,20 +54,16 @@ Scenario::~Scenario() {
         fs::remove_all(made, error);
 }
 
-void Scenario::run(std::istream& in) {
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
+void Scenario::run(const std::vector<ScenarioLine>& lines) {
+    for (const ScenarioLine& line : lines) {
+        output << line.written << "\n";
         try {
-            runLine(line);
+            line.action(*this);
         } catch (const std::exception& e) {
-            throw std::runtime_error("line " + std::to_string(number) + ": " + e.what());
+            throw std::runtime_error("line " + std::to_string(line.number) + ": " + e.what());
         }
         reportSends();
     }
-    if (in.bad())
-        throw std::runtime_error("cannot read the scenario after line " + std::to_string(number));
     for (auto& [name, instance] : instances) {
         output << "release " << name << "\n";
         releaseInstance(instance);
@@ -75,6 +75,15 @@ void Scenario::run(std::istream& in) {
             ++unbalanced;
         }
     }
+}
+
+fs::path pathOf(const std::string& utf8) {
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string utf8Of(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
 }
 
 namespace {
@@ -91,42 +100,69 @@ size_t firstIllFormedByte(std::string_view text) {
     return 0;
 }
 
-std::string utf8Of(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
+// What one line does, or nothing for a comment or a blank line.
+std::optional<ScenarioLine> readLine(std::string_view line, ModuleNames& names) {
+    if (!line.empty() && line.back() == '\r') // a line that ends in CR LF
+        line.remove_suffix(1);
+    if (const size_t bad = firstIllFormedByte(line))
+        throw std::runtime_error("not UTF-8 at byte " + std::to_string(bad));
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos || line[first] == '#')
+        return std::nullopt;
+    line.remove_prefix(first);
+    const std::string_view name = line.substr(0, line.find_first_of(" \t"));
+    const Command* command = findCommand(name);
+    if (!command)
+        throw std::runtime_error("unknown command: " + std::string(name));
+    Words words(line.substr(name.size()), *command, names);
+    return ScenarioLine{0, std::string(line), command->read(words)};
 }
 
 } // namespace
 
-void Scenario::runLine(const std::string& text) {
-    std::string_view line = text;
-    if (!line.empty() && line.back() == '\r') // a line that ends in CR LF
-        line.remove_suffix(1);
-    if (const size_t bad = firstIllFormedByte(line))
-        throw std::runtime_error("not UTF-8: byte " + std::to_string(bad) + " is ill-formed");
-    const size_t first = line.find_first_not_of(" \t");
-    if (first == std::string_view::npos || line[first] == '#')
-        return;
-    line.remove_prefix(first);
-    output << line << "\n";
-    std::string expanded(line);
-    for (const auto& [token, value] : tokens)
-        for (size_t at = expanded.find(token); at != std::string::npos;
-             at = expanded.find(token, at + value.size()))
-            expanded.replace(at, token.size(), value);
-    const std::string name = expanded.substr(0, expanded.find_first_of(" \t"));
-    const Command* command = findCommand(name);
-    if (!command)
-        throw std::runtime_error("unknown command: " + name);
-    Words words(std::string_view(expanded).substr(name.size()), *command);
-    command->run(*this, words);
+std::vector<ScenarioLine> readScenario(const std::string& text) {
+    std::vector<ScenarioLine> lines;
+    ModuleNames names;
+    int number = 0;
+    for (size_t start = 0; start < text.size();) {
+        const size_t stop = std::min(text.find('\n', start), text.size());
+        ++number;
+        try {
+            if (auto line = readLine(std::string_view(text).substr(start, stop - start), names)) {
+                line->number = number;
+                lines.push_back(std::move(*line));
+            }
+        } catch (const std::exception& e) {
+            throw std::runtime_error("line " + std::to_string(number) + ": " + e.what());
+        }
+        start = stop + 1;
+    }
+    return lines;
 }
 
-std::string Scenario::pathFor(const std::string& file) const {
-    const bool absolute =
-        !file.empty() && (file.front() == '/' || file.front() == '\\' ||
-                          fs::path(std::u8string(file.begin(), file.end())).is_absolute());
+std::string Scenario::expanded(const std::string& written) const {
+    std::string text = written;
+    for (const auto& [token, value] : tokens)
+        for (size_t at = text.find(token); at != std::string::npos;
+             at = text.find(token, at + value.size()))
+            text.replace(at, token.size(), value);
+    return text;
+}
+
+std::string Scenario::pathFor(const std::string& written) const {
+    const std::string file = expanded(written);
+    const bool absolute = !file.empty() && (file.front() == '/' || file.front() == '\\' ||
+                                            pathOf(file).is_absolute());
     return absolute || scenarioFolder.empty() ? file : scenarioFolder + "/" + file;
+}
+
+Bytes Scenario::bytesOf(const WrittenValue& value) const {
+    return parseValue(value.type, value.type == "text" ? expanded(value.text) : value.text);
+}
+
+void Scenario::answer(int32_t result) const {
+    if (result != ResultSuccess)
+        output << "  answer " << answerText(result) << "\n";
 }
 
 void Scenario::check(bool ok) {
@@ -135,7 +171,10 @@ void Scenario::check(bool ok) {
 }
 
 void Scenario::pictureWritten(const std::string& path) {
-    pictures.push_back(path);
+    std::error_code error;
+    const fs::path file = fs::absolute(pathOf(path), error).lexically_normal();
+    if (std::find(pictures.begin(), pictures.end(), file) == pictures.end())
+        pictures.push_back(file);
 }
 
 std::string Scenario::summary() const {
@@ -148,11 +187,8 @@ std::string Scenario::summary() const {
         return text;
     }
     std::vector<std::string> folders;
-    for (const std::string& picture : pictures) {
-        std::error_code error;
-        const fs::path file =
-            fs::absolute(fs::path(std::u8string(picture.begin(), picture.end())), error);
-        const std::string folder = utf8Of(file.parent_path().lexically_normal());
+    for (const fs::path& picture : pictures) {
+        const std::string folder = utf8Of(picture.parent_path());
         if (std::find(folders.begin(), folders.end(), folder) == folders.end())
             folders.push_back(folder);
     }

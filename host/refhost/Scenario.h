@@ -1,6 +1,7 @@
-// A scenario of the reference host: the modules it has made, the resources
-// and temporary folders it set up, and the run of its lines one command at a
-// time, each followed by a print of whatever the modules sent.
+// A scenario of the reference host: its lines, each read and checked before
+// any runs; the modules it has made, the resources and temporary folders it
+// set up, and the run of its lines one command at a time, each followed by a
+// print of whatever the modules sent.
 #pragma once
 
 #include "../AudioHost.h"
@@ -9,9 +10,10 @@
 #include "../GuiModule.h"
 #include "../LegacyGuiModule.h"
 #include "../TestHost.h"
+#include "Commands.h"
+#include "Words.h"
 
 #include <filesystem>
-#include <istream>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -22,6 +24,26 @@
 namespace refhost {
 
 using testhost::Bytes;
+
+// A path written in UTF-8 as the file system takes it, and back.
+std::filesystem::path pathOf(const std::string& utf8);
+std::string utf8Of(const std::filesystem::path& path);
+
+// A line of a scenario that does something: its number in the file, the line
+// as written (from its first character that is not a blank, without its line
+// end) and what it does.
+struct ScenarioLine {
+    int number = 0;
+    std::string written;
+    Action action;
+};
+
+// The lines of a scenario, every one read whole and checked, comments and
+// blank lines left out. Throws std::runtime_error "line N: ..." for the first
+// line it refuses: one that is not UTF-8 ("not UTF-8 at byte B", from 1), an
+// unknown command, words that do not read as its command says, or the name of
+// a module that no line before it made (or one that a line released).
+std::vector<ScenarioLine> readScenario(const std::string& text);
 
 // One module that the scenario made, of one of three kinds, with its host.
 struct Instance {
@@ -42,6 +64,7 @@ struct Instance {
     // The host side of a GUI pin, of either GUI kind.
     int32_t receive(int32_t pin, const Bytes& bytes) const;
     int32_t changed(int32_t pin) const;
+    testhost::GuiModule& gui2Part() const;
     testhost::AudioModule& audioPart() const;
 };
 
@@ -63,10 +86,10 @@ public:
     // Removes the temporary folders it made.
     ~Scenario();
 
-    // Runs every line, then releases the modules still alive. Throws
-    // std::runtime_error "line N: ..." for a line it refuses or whose command
-    // fails.
-    void run(std::istream& in);
+    // Runs the lines, each printed as written and followed by what it did,
+    // then releases the modules still alive. Throws std::runtime_error
+    // "line N: ..." for a line whose command fails.
+    void run(const std::vector<ScenarioLine>& lines);
     // The expectations that failed and the modules that left references or
     // drawing objects behind (the UNBALANCED lines).
     int failures() const { return int(expected - held) + unbalanced; }
@@ -76,9 +99,16 @@ public:
     // What the commands work on.
     gmpi::IMpFactory2* factory() const { return modules; }
     std::ostream& out() const { return output; }
-    // A file the host reads or writes, named in the scenario: an absolute
-    // path as it is, any other relative to the scenario's folder.
+    // Text of a line with "%TOKEN%" standing for the path of the temporary
+    // folder that a tempfolder line made under that TOKEN.
+    std::string expanded(const std::string& written) const;
+    // A file the host reads or writes, named in the scenario: expanded, then
+    // an absolute path as it is, any other relative to the scenario's folder.
     std::string pathFor(const std::string& file) const;
+    // The bytes of a value that a line wrote, a text expanded.
+    Bytes bytesOf(const WrittenValue& value) const;
+    // Prints a module's answer, when it is not ResultSuccess.
+    void answer(int32_t result) const;
     // A new instance with its host and drawing factory, not yet entered.
     static Instance newInstance(const std::string& name);
     Instance& find(const std::string& name);
@@ -92,12 +122,12 @@ public:
     std::filesystem::path makeTempFolder(const std::string& token);
     // Counts an expect or expectsample line.
     void check(bool ok);
+    // A picture file written; one written again counts once.
     void pictureWritten(const std::string& path);
     // This build cannot write pictures, and a paint line asked for one.
     void pictureNotPainted() { picturesSkipped = true; }
 
 private:
-    void runLine(const std::string& line);
     void reportSends();
     void releaseInstance(Instance& instance);
 
@@ -112,7 +142,7 @@ private:
     size_t expected = 0;
     size_t held = 0;
     int unbalanced = 0;
-    std::vector<std::string> pictures; // written, in order
+    std::vector<std::filesystem::path> pictures; // written, in order, each once
     bool picturesSkipped = false;
 };
 

@@ -12,56 +12,58 @@ namespace refhost::commands {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-fs::path pathOf(const std::string& utf8) {
-    return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-} // namespace
-
-void wait(Scenario&, Words& words) {
+Action wait(Words& words) {
     const int32_t ms = words.count("MS", "milliseconds");
     words.end();
-    testhost::pumpMessagesFor(uint32_t(ms));
+    return [=](Scenario&) { testhost::pumpMessagesFor(uint32_t(ms)); };
 }
 
-void resource(Scenario& scenario, Words& words) {
-    Resource resource;
-    resource.name = words.word("NAME");
-    resource.kind = words.word("KIND");
-    resource.uri = scenario.pathFor(words.word("FILE"));
+Action resource(Words& words) {
+    const std::string name = words.word("NAME");
+    const std::string kind = words.word("KIND");
+    const std::string file = words.word("FILE");
     words.end();
-    resource.bytes = readRegularFile(resource.uri);
-    scenario.out() << "  " << resource.bytes.size() << " bytes from " << resource.uri << "\n";
-    scenario.addResource(std::move(resource));
+    return [=](Scenario& scenario) {
+        Resource resource{name, kind, scenario.pathFor(file), {}};
+        resource.bytes = readRegularFile(resource.uri);
+        scenario.out() << "  " << resource.bytes.size() << " bytes from " << resource.uri << "\n";
+        scenario.addResource(std::move(resource));
+    };
 }
 
-void tempFolder(Scenario& scenario, Words& words) {
+Action tempFolder(Words& words) {
     const std::string token = words.word("TOKEN");
     words.end();
-    const fs::path made = scenario.makeTempFolder(token);
-    const std::u8string path = made.u8string();
-    scenario.out() << "  %" << token << "% is " << std::string(path.begin(), path.end()) << "\n";
+    return [=](Scenario& scenario) {
+        const fs::path made = scenario.makeTempFolder(token);
+        scenario.out() << "  %" << token << "% is " << utf8Of(made) << "\n";
+    };
 }
 
-void makeFolder(Scenario& scenario, Words& words) {
-    const std::string path = scenario.pathFor(words.word("PATH"));
+Action makeFolder(Words& words) {
+    const std::string file = words.word("PATH");
     words.end();
-    std::error_code error;
-    fs::create_directories(pathOf(path), error);
-    if (error)
-        throw std::runtime_error("cannot make the folder " + path + ": " + error.message());
+    return [=](Scenario& scenario) {
+        const std::string path = scenario.pathFor(file);
+        std::error_code error;
+        fs::create_directories(pathOf(path), error);
+        if (error)
+            throw std::runtime_error("cannot make the folder " + path + ": " + error.message());
+    };
 }
 
-void makeFile(Scenario& scenario, Words& words) {
-    const std::string path = scenario.pathFor(words.word("PATH"));
-    const std::string text = words.rest();
-    std::ofstream out(pathOf(path), std::ios::binary | std::ios::trunc);
-    out.write(text.data(), std::streamsize(text.size()));
-    out.close();
-    if (!out)
-        throw std::runtime_error("cannot write " + path);
+Action makeFile(Words& words) {
+    const std::string file = words.word("PATH");
+    const std::string written = words.rest();
+    return [=](Scenario& scenario) {
+        const std::string path = scenario.pathFor(file);
+        const std::string text = scenario.expanded(written);
+        std::ofstream out(pathOf(path), std::ios::binary | std::ios::trunc);
+        out.write(text.data(), std::streamsize(text.size()));
+        out.close();
+        if (!out)
+            throw std::runtime_error("cannot write " + path);
+    };
 }
 
 Bytes readRegularFile(const std::string& path) {

@@ -26,14 +26,70 @@ int hexDigit(char c) {
     return -1;
 }
 
-// The whole of text read by std::from_chars, or false.
-template <class T> bool readWhole(const std::string& text, T& value) {
+// The whole of text read by std::from_chars, as readInt and readFloat say.
+template <class T> T readWhole(const std::string& text, std::string_view noun) {
     const char* end = text.data() + text.size();
+    T value{};
     const auto [stop, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc() && stop == end;
+    if (stop != end || (error != std::errc() && error != std::errc::result_out_of_range))
+        throw std::runtime_error("not " + std::string(noun) + ": " + text);
+    if (error == std::errc::result_out_of_range)
+        throw std::runtime_error("out of range for " + std::string(noun) + ": " + text);
+    return value;
+}
+
+// The characters of the Unicode categories Cc, Cf, Zs (but the space), Zl and
+// Zp, as ranges in order.
+constexpr char32_t unseen[][2] = {
+    {0x0000, 0x001F},   {0x007F, 0x00A0},   {0x00AD, 0x00AD},   {0x0600, 0x0605},
+    {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},   {0x0890, 0x0891},
+    {0x08E2, 0x08E2},   {0x1680, 0x1680},   {0x180E, 0x180E},   {0x2000, 0x200F},
+    {0x2028, 0x202F},   {0x205F, 0x2064},   {0x2066, 0x206F},   {0x3000, 0x3000},
+    {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
+    {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+    {0xE0020, 0xE007F},
+};
+
+bool isUnseen(char32_t c) {
+    for (const auto& range : unseen)
+        if (c >= range[0] && c <= range[1])
+            return true;
+    return false;
 }
 
 } // namespace
+
+int32_t readInt(const std::string& text, std::string_view noun) {
+    return readWhole<int32_t>(text, noun);
+}
+
+float readFloat(const std::string& text, std::string_view noun) {
+    return readWhole<float>(text, noun);
+}
+
+std::string shown(std::string_view text) {
+    std::string out;
+    char escape[16];
+    for (size_t at = 0; at < text.size();) {
+        const platform::Utf8Sequence sequence = platform::readUtf8Sequence(text.substr(at));
+        const char32_t c = sequence.character;
+        if (!sequence.wellFormed) {
+            for (size_t i = 0; i < sequence.length; ++i) {
+                std::snprintf(escape, sizeof escape, "\\x%02X", unsigned(uint8_t(text[at + i])));
+                out += escape;
+            }
+        } else if (c == '\t' || c == '\r' || c == '\n') {
+            out += c == '\t' ? "\\t" : c == '\r' ? "\\r" : "\\n";
+        } else if (isUnseen(c)) {
+            std::snprintf(escape, sizeof escape, c > 0xFFFF ? "\\U%08X" : "\\u%04X", unsigned(c));
+            out += escape;
+        } else {
+            out += text.substr(at, sequence.length);
+        }
+        at += sequence.length;
+    }
+    return out;
+}
 
 std::string floatText(float value) {
     char buffer[64];
@@ -53,16 +109,12 @@ Bytes parseValue(const std::string& type, const std::string& text) {
         float value = 0;
         if (text == "inf" || text == "-inf" || text == "nan")
             value = text == "nan" ? NAN : (text[0] == '-' ? -INFINITY : INFINITY);
-        else if (!readWhole(text, value))
-            throw std::runtime_error("not a float: " + text);
+        else
+            value = readFloat(text, "a float");
         return bytesOf(value);
     }
-    if (type == "int") {
-        int32_t value = 0;
-        if (!readWhole(text, value))
-            throw std::runtime_error("not an int: " + text);
-        return bytesOf(value);
-    }
+    if (type == "int")
+        return bytesOf(readInt(text, "an int"));
     if (type == "bool") {
         if (text != "true" && text != "1" && text != "false" && text != "0")
             throw std::runtime_error("not a bool (true, false, 1 or 0): " + text);

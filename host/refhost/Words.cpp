@@ -3,7 +3,7 @@
 #include "Commands.h"
 #include "Values.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -17,7 +17,15 @@ bool isBlank(char c) {
 
 } // namespace
 
-Words::Words(std::string_view line, const Command& command) : line(line), command(command) {}
+Part ModuleNames::partOf(const std::string& name) const {
+    const auto it = parts.find(name);
+    if (it == parts.end())
+        throw std::runtime_error("no module named " + name);
+    return it->second;
+}
+
+Words::Words(std::string_view line, const Command& command, ModuleNames& names)
+    : line(line), command(command), names(names) {}
 
 void Words::skipBlanks() {
     while (at < line.size() && isBlank(line[at]))
@@ -60,20 +68,15 @@ std::string Words::quotable(std::string_view what) {
 }
 
 int32_t Words::integer(std::string_view what) {
-    const std::string text = word(what);
-    int32_t value = 0;
-    const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || stop != text.data() + text.size())
-        throw std::runtime_error("not an int: " + text);
-    return value;
+    return readInt(word(what), "an int");
 }
 
 int32_t Words::count(std::string_view what, std::string_view noun) {
     const std::string text = word(what);
-    int32_t value = 0;
-    const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || stop != text.data() + text.size() || value < 0)
-        throw std::runtime_error("not a number of " + std::string(noun) + ": " + text);
+    const std::string counted = "a number of " + std::string(noun);
+    const int32_t value = readInt(text, counted);
+    if (value < 0)
+        throw std::runtime_error("not " + counted + ": " + text);
     return value;
 }
 
@@ -83,11 +86,10 @@ float Words::number(std::string_view what) {
 
 float Words::size(std::string_view what) {
     const std::string text = word(what);
-    float value = 0;
-    const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || stop != text.data() + text.size() || !(value > 0) ||
-        !std::isfinite(value))
-        throw std::runtime_error("not a size (a float above 0): " + text);
+    const char* const noun = "a size (a float above 0)";
+    const float value = readFloat(text, noun);
+    if (!(value > 0) || !std::isfinite(value))
+        throw std::runtime_error("not " + std::string(noun) + ": " + text);
     return value;
 }
 
@@ -97,12 +99,38 @@ std::string Words::type(std::string_view what) {
     return text;
 }
 
-testhost::Bytes Words::value(const std::string& type, std::string_view what) {
+WrittenValue Words::value(const std::string& type, std::string_view what) {
+    WrittenValue value{type, {}};
     if (type == "text")
-        return parseValue(type, rest());
-    if (type == "blob")
-        return parseValue(type, more() ? word(what) : std::string());
-    return parseValue(type, word(what));
+        value.text = rest();
+    else if (type != "blob" || more())
+        value.text = word(what);
+    parseValue(value.type, value.text);
+    return value;
+}
+
+std::string Words::newModule(std::string_view what, Part part) {
+    std::string name = word(what);
+    names.made(name, part);
+    return name;
+}
+
+std::string Words::module(std::string_view what) {
+    return module(what, {Part::Gui2Part, Part::GuiPart, Part::AudioPart}, "");
+}
+
+std::string Words::module(std::string_view what, std::initializer_list<Part> parts,
+                          std::string_view refusal) {
+    std::string name = word(what);
+    if (std::find(parts.begin(), parts.end(), names.partOf(name)) == parts.end())
+        throw std::runtime_error(name + " " + std::string(refusal));
+    return name;
+}
+
+std::string Words::released(std::string_view what) {
+    std::string name = module(what);
+    names.released(name);
+    return name;
 }
 
 std::string Words::rest() {

@@ -1,11 +1,12 @@
 // The words of one scenario line after its command's name, each read whole:
 // a word that is not what the command expects there, a word missing or one
 // too many refuses the line with std::runtime_error, e.g. "not a float:
-// 1.5abc" or "missing PIN (set NAME PIN TYPE VALUE)".
+// 1.5abc" or "missing PIN (set NAME PIN TYPE VALUE)". A module's name is
+// checked against the modules that the lines before it make and release.
 #pragma once
 
-#include "../PinBytes.h"
-
+#include <initializer_list>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -13,10 +14,37 @@ namespace refhost {
 
 struct Command;
 
+// The kinds of module a scenario makes, by the command that makes each:
+// module, legacy and audio.
+enum class Part { Gui2Part, GuiPart, AudioPart };
+
+// The modules that the lines read so far make and release, by name: what a
+// later line may name.
+class ModuleNames {
+public:
+    // A name used again stands for the new module.
+    void made(const std::string& name, Part part) { parts[name] = part; }
+    void released(const std::string& name) { parts.erase(name); }
+    // The kind of the module of that name; throws "no module named NAME".
+    Part partOf(const std::string& name) const;
+
+private:
+    std::map<std::string, Part> parts;
+};
+
+// A pin value as a line writes it, its type and text already checked. A text
+// value takes its bytes when the line runs (Scenario::bytesOf), once the
+// tokens of the temporary folders stand for their paths.
+struct WrittenValue {
+    std::string type;
+    std::string text;
+};
+
 class Words {
 public:
-    // `line` is what follows the command's name.
-    Words(std::string_view line, const Command& command);
+    // `line` is what follows the command's name; `names` are the modules the
+    // lines before it leave, which a line that makes or releases one changes.
+    Words(std::string_view line, const Command& command, ModuleNames& names);
 
     // The next word, separated by blanks (spaces and tabs). `what` names it
     // as the command's synopsis does, for the message when it is missing.
@@ -33,7 +61,19 @@ public:
     std::string type(std::string_view what);
     // A pin value of that type: the rest of the line for text, else one word
     // (none for a blob of no bytes).
-    testhost::Bytes value(const std::string& type, std::string_view what);
+    WrittenValue value(const std::string& type, std::string_view what);
+
+    // The name of a new module of that kind, which later lines may name.
+    std::string newModule(std::string_view what, Part part);
+    // The name of a module that an earlier line made and none released.
+    std::string module(std::string_view what);
+    // The same, of one of those kinds; "NAME REFUSAL" otherwise, e.g.
+    // "v is no audio part".
+    std::string module(std::string_view what, std::initializer_list<Part> parts,
+                       std::string_view refusal);
+    // The name of a module that an earlier line made; later lines may no
+    // longer name it.
+    std::string released(std::string_view what);
 
     // Whether another word follows.
     bool more();
@@ -50,6 +90,7 @@ private:
     std::string_view line;
     size_t at = 0;
     const Command& command;
+    ModuleNames& names;
 };
 
 } // namespace refhost

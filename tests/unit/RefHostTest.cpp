@@ -54,12 +54,21 @@ TEST(RefHostValues, OtherTypesReadWholeAndPrint) {
         const char* printed;
     };
     const Case cases[] = {
-        {"float", "1.5", "float 1.5"},   {"float", "-inf", "float -inf"},
-        {"float", "nan", "float nan"},   {"float", "-2e3", "float -2000"},
-        {"int", "-7", "int -7"},         {"bool", "true", "bool true"},
-        {"bool", "0", "bool false"},     {"bool", "1", "bool true"},
-        {"bool", "false", "bool false"}, {"blob", "0102ff", "bytes 01 02 ff"},
-        {"blob", "A0bC", "bytes a0 bc"}, {"blob", "", "bytes (none)"},
+        {"float", "1.5", "float 1.5"},
+        {"float", "-inf", "float -inf"},
+        {"float", "nan", "float nan"},
+        {"float", "-2e3", "float -2000"},
+        {"int", "-7", "int -7"},
+        {"bool", "true", "bool true"},
+        {"bool", "0", "bool false"},
+        {"bool", "1", "bool true"},
+        {"bool", "false", "bool false"},
+        {"blob", "0102ff", "bytes 01 02 ff"},
+        {"blob", "A0bC", "bytes a0 bc"},
+        {"blob", "", "bytes (none)"},
+        {"int", "-2147483648", "int -2147483648"},
+        {"float", "1e-45", "float 1e-45"},
+        {"float", "3.4e38", "float 3.4e+38"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(describe(c.type, parseValue(c.type, c.text)), c.printed) << c.type << c.text;
@@ -72,10 +81,16 @@ TEST(RefHostValues, OtherTypesReadWholeAndPrint) {
     const Refused refused[] = {
         {"float", "x", "not a float: x"},
         {"float", "1.5abc", "not a float: 1.5abc"},
-        {"float", "1e99", "not a float: 1e99"},
+        {"float", "1e99", "out of range for a float: 1e99"},
+        {"float", "1e999", "out of range for a float: 1e999"},
+        {"float", "-1e999", "out of range for a float: -1e999"},
+        {"float", "1e-50", "out of range for a float: 1e-50"},
+        {"float", "1e999x", "not a float: 1e999x"},
         {"float", "", "not a float: "},
         {"int", "seven", "not an int: seven"},
-        {"int", "3000000000", "not an int: 3000000000"},
+        {"int", "3000000000", "out of range for an int: 3000000000"},
+        {"int", "4294967296", "out of range for an int: 4294967296"},
+        {"int", "-2147483649", "out of range for an int: -2147483649"},
         {"int", "7.5", "not an int: 7.5"},
         {"bool", "maybe", "not a bool (true, false, 1 or 0): maybe"},
         {"bool", "True", "not a bool (true, false, 1 or 0): True"},
@@ -102,6 +117,36 @@ TEST(RefHostValues, AnswersCarryTheNameOfTheirResultCode) {
     EXPECT_EQ(refhost::answerText(1), "1");
 }
 
+// A message shows every character of what it repeats: what a terminal would
+// not show, or would act on, is escaped.
+TEST(RefHostValues, MessagesShowWhatCannotBeSeen) {
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"a\rb", "a\\rb"},
+        {"\t\n", "\\t\\n"},
+        {std::string("\0\x1B\x7F", 3), "\\u0000\\u001B\\u007F"},
+        {"v\xC2\xA0"
+         "0",
+         "v\\u00A00"},                                  // no-break space
+        {"\xC2\x85\xC2\xAD", "\\u0085\\u00AD"},         // next line, soft hyphen
+        {"\xE2\x80\x8B\xE2\x80\xAF", "\\u200B\\u202F"}, // zero width, narrow spaces
+        {"\xE2\x80\xA8\xE2\x81\xA6", "\\u2028\\u2066"}, // line separator, isolate
+        {"\xE3\x80\x80\xEF\xBB\xBF"
+         "x",
+         "\\u3000\\uFEFFx"},
+        {"\xF3\xA0\x80\x81", "\\U000E0001"}, // language tag
+        {"a\xFFz\xC3", "a\\xFFz\\xC3"},
+        {"h\xC3\xA9llo \xE2\x82\xAC\xF0\x9F\x98\x80", "h\xC3\xA9llo \xE2\x82\xAC\xF0\x9F\x98\x80"},
+        {"C:\\scenes\\a b.png", "C:\\scenes\\a b.png"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(refhost::shown(c.text), c.shown) << c.shown;
+}
+
 struct Outcome {
     int status;
     std::string out;
@@ -123,7 +168,10 @@ Outcome runProgram(const std::vector<std::string>& arguments) {
 
 // Every line is read whole: a word that is not what the command expects
 // there, a missing word or a word too many refuses it, naming the line, the
-// word and what was expected, and the run ends with status 1.
+// word and what was expected; so does a line that names a module no line
+// before it made. The scenario is read and checked before any line runs: a
+// refused one prints nothing, says that none of its lines ran and ends with
+// status 1.
 TEST(RefHostScenario, RefusesALineThatDoesNotReadWhole) {
     struct Case {
         std::string line; // line 2, after "module v KZ_V2dB float float"
@@ -134,7 +182,14 @@ TEST(RefHostScenario, RefusesALineThatDoesNotReadWhole) {
         {"set v 0 bool maybe", "line 2: not a bool (true, false, 1 or 0): maybe"},
         {"set v 0 blob 123", "line 2: not a blob (pairs of hexadecimal digits): 123"},
         {"set v 0 blob zz", "line 2: not a blob (pairs of hexadecimal digits): zz"},
-        {"set v 0 int 3000000000", "line 2: not an int: 3000000000"},
+        {"set v 0 int 3000000000", "line 2: out of range for an int: 3000000000"},
+        {"set v 0 int 4294967296", "line 2: out of range for an int: 4294967296"},
+        {"set v 4294967296 float 1", "line 2: out of range for an int: 4294967296"},
+        {"set v 0 float 1e999", "line 2: out of range for a float: 1e999"},
+        {"set v 0 float 1e-50", "line 2: out of range for a float: 1e-50"},
+        {"pointer v press 16 1e999 1", "line 2: out of range for a float: 1e999"},
+        {"paint v 1e999 10 v.png", "line 2: out of range for a size (a float above 0): 1e999"},
+        {"wait 99999999999", "line 2: out of range for a number of milliseconds: 99999999999"},
         {"wait abc", "line 2: not a number of milliseconds: abc"},
         {"wait -5", "line 2: not a number of milliseconds: -5"},
         {"wait", "line 2: missing MS (wait MS)"},
@@ -152,17 +207,54 @@ TEST(RefHostScenario, RefusesALineThatDoesNotReadWhole) {
         {"wait 50 # a comment after a command", "line 2: unexpected word: # (wait MS)"},
         {"expect v 1", "line 2: missing TYPE (expect NAME PIN TYPE VALUE)"},
         {"paint v 0 10 v.png", "line 2: not a size (a float above 0): 0"},
-        {"buffer v 4 -5", "line 2: not a number of frames: -5"},
-        {"event v 0 bounce", "line 2: not an event kind (value, streamon, streamoff, message or "
-                             "runstart): bounce"},
+        {"buffer v 4 -5", "line 2: v is no audio part"},
+        {"audio a GUISet2Trig\nbuffer a 4 -5", "line 3: not a number of frames: -5"},
+        {"audio a GUISet2Trig\nevent a 0 bounce",
+         "line 3: not an event kind (value, streamon, streamoff, message or runstart): bounce"},
         {"module w \"KZ_V2dB", "line 2: no closing quote: \"KZ_V2dB"},
+        {"sett v 0 float 1", "line 2: unknown command: sett"},
+        {"set v 0 text a\xFFz", "line 2: not UTF-8 at byte 15"},
+        {"# caf\xC3", "line 2: not UTF-8 at byte 6"},
+        // What cannot be seen is shown escaped.
+        {"set v 0 float 1\r5", "line 2: not a float: 1\\r5"},
+        {"set v 0 int \xE2\x80\x8B"
+         "7",
+         "line 2: not an int: \\u200B7"},
+        {"set v\xC2\xA0"
+         "0 float 1",
+         "line 2: no module named v\\u00A00"},
+        // A name must stand for a module of the kind the command takes.
+        {"set w 0 float 1", "line 2: no module named w"},
+        {"release v\nset v 0 float 1", "line 3: no module named v"},
+        {"audio a GUISet2Trig\nset a 0 float 1", "line 3: a has no GUI pins"},
+        {"legacy r RadioButtons 5\npaint r 8 6 r.png", "line 3: r is no Gui2Part module"},
+        {"legacy r RadioButtons 5\npointer r press 16 1 1", "line 3: r is no widget"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Outcome run =
+            runLines("module v KZ_V2dB float float\n" + c.line + "\nset v 0 float 1\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "tavri_refhost: " + std::string(c.message) +
+                               "\ntavri_refhost: the scenario is refused; none of its lines ran\n");
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+// A line whose command fails when it runs ends the run there, after the lines
+// before it ran, naming the line and the reason.
+TEST(RefHostScenario, ALineThatFailsWhenRunEndsTheRun) {
+    struct Case {
+        std::string line; // line 2, after "module v KZ_V2dB float float"
+        const char* message;
+    };
+    const Case cases[] = {
         {"module w KZ_Nothing", "line 2: cannot make KZ_Nothing: the factory answers -2 "
                                 "(ResultUnsupported); tavri_refhost --list names the "
                                 "registrations"},
-        {"sett v 0 float 1", "line 2: unknown command: sett"},
-        {"set v 0 text a\xFFz", "line 2: not UTF-8: byte 15 is ill-formed"},
-        {"# caf\xC3", "line 2: not UTF-8: byte 6 is ill-formed"},
-        {"set w 0 float 1", "line 2: no module named w"},
+        {"module w \"KZ\tV2dB\"", "line 2: cannot make KZ\\tV2dB: the factory answers -2 "
+                                  "(ResultUnsupported); tavri_refhost --list names the "
+                                  "registrations"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -170,8 +262,72 @@ TEST(RefHostScenario, RefusesALineThatDoesNotReadWhole) {
             runLines("module v KZ_V2dB float float\n" + c.line + "\nset v 0 float 1\n");
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, "tavri_refhost: " + std::string(c.message) + "\n");
-        EXPECT_THAT(run.out, Not(HasSubstr("summary")));
+        EXPECT_EQ(run.out, "module v KZ_V2dB float float\n" + c.line + "\n");
     }
+}
+
+// A factory that counts the modules it is asked for and makes them with the
+// library's.
+class CountingFactory final : public gmpi::IMpFactory2 {
+public:
+    int32_t queryInterface(const InterfaceId& id, void** out) override {
+        return factoryInstance().queryInterface(id, out);
+    }
+    int32_t addRef() override { return 1; }
+    int32_t release() override { return 1; }
+    int32_t makeModule(const char16_t* id, int32_t subType, gmpi::IMpUnknown* host,
+                       void** out) override {
+        ++asked;
+        return factoryInstance().makeModule(id, subType, host, out);
+    }
+    int32_t describeBuild(int32_t* version, int32_t size, char16_t* text) override {
+        return factoryInstance().describeBuild(version, size, text);
+    }
+    int32_t makeModuleWithoutHost(const char16_t* id, int32_t subType, void** out) override {
+        ++asked;
+        return factoryInstance().makeModuleWithoutHost(id, subType, out);
+    }
+    int asked = 0;
+};
+
+// A typo on the last line is found before the first line runs: no module is
+// made, no folder, file or picture written, nothing printed; the scenario
+// file's library is not even loaded.
+TEST(RefHostScenario, RefusedAtItsLastLineRunsNone) {
+    testfiles::TempFolder folder;
+    const std::string base = folder.path().string();
+    const std::string good = "makefolder made\n"
+                             "makefile made/notes.txt hello\n"
+                             "module v KZ_V2dB float float\n"
+                             "set v 0 float 1\n"
+                             "expect v 1 float -20\n"
+                             "module ln KZLine bool float int text text bool\n"
+                             "set ln 1 float 0.5\n"
+                             "paint ln 8 6 line.png\n"
+                             "wait 10\n";
+    const std::string refused = good + "set v 0 int seven\n";
+    const std::string why = "tavri_refhost: line 10: not an int: seven\n"
+                            "tavri_refhost: the scenario is refused; none of its lines ran\n";
+    CountingFactory factory;
+    std::ostringstream out, err;
+    EXPECT_EQ(refhost::runScenario(&factory, refused, base, out, err), 1);
+    EXPECT_EQ(err.str(), why);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(factory.asked, 0);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+
+    const std::string scenario = folder.file("refused.txt", refused).string();
+    const Outcome unloaded = runProgram({"--library", base + "/none.sem", scenario});
+    EXPECT_EQ(unloaded.status, 1);
+    EXPECT_EQ(unloaded.err, why);
+    EXPECT_EQ(unloaded.out, "");
+
+    // Without its last line, the same scenario runs and leaves its files.
+    std::ostringstream ran, none;
+    EXPECT_EQ(refhost::runScenario(&factory, good, base, ran, none), 0) << none.str();
+    EXPECT_EQ(factory.asked, 2);
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.path() / "made" / "notes.txt"));
+    EXPECT_THAT(ran.str(), HasSubstr("summary: 1 of 1 expectation(s) held; "));
 }
 
 // One good line of each kind of value, each printed as it was written and
@@ -233,8 +389,9 @@ TEST(RefHostScenario, CountsTheExpectationsThatHeld) {
 }
 
 // Pictures are written relative to the scenario's folder, whatever the
-// current folder; a widget that draws nothing writes none, and a picture
-// that cannot be written ends the run.
+// current folder, and the summary counts each file once; a widget that draws
+// nothing writes none, and a picture that cannot be written ends the run with
+// the system's reason.
 TEST(RefHostScenario, WritesPicturesBesideTheScenario) {
     testfiles::TempFolder folder;
     const std::string base = folder.path().string();
@@ -260,10 +417,31 @@ TEST(RefHostScenario, WritesPicturesBesideTheScenario) {
     EXPECT_THAT(run.out, HasSubstr("summary: 0 of 0 expectation(s) held; 1 picture(s) written in " +
                                    base + "\n"));
 
-    const Outcome unwritable = runLines(line + "paint ln 8 6 no-such-folder/line.png\n", base);
-    EXPECT_EQ(unwritable.status, 1);
-    EXPECT_THAT(unwritable.err, StartsWith("tavri_refhost: line 6: cannot write " + base +
-                                           "/no-such-folder/line.png: "));
+    const Outcome again = runLines(line + "paint ln 8 6 line.png\n"
+                                          "paint ln 8 6 ./line.png\n"
+                                          "paint ln 8 6 other.png\n",
+                                   base);
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_THAT(
+        again.out,
+        HasSubstr("summary: 0 of 0 expectation(s) held; 2 picture(s) written in " + base + "\n"));
+
+    struct Unwritable {
+        const char* file;
+        const char* reason;
+    };
+    const Unwritable unwritable[] = {
+        {"no-such-folder/line.png", "No such file or directory"},
+        {"line.png/line.png", "Not a directory"}, // its folder is a file
+    };
+    for (const Unwritable& u : unwritable) {
+        SCOPED_TRACE(u.file);
+        const Outcome run = runLines(line + "paint ln 8 6 " + u.file + "\n", base);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "tavri_refhost: line 6: cannot write " + base + "/" + u.file + ": " +
+                               u.reason + "\n");
+        EXPECT_THAT(run.out, Not(HasSubstr("summary")));
+    }
 }
 
 // The command line: a missing or unknown option is refused with the usage
@@ -364,6 +542,45 @@ TEST(RefHostList, MarksWhatTheLibraryDoesNotMake) {
                          "(tavri_refhost --list names them)\n");
 }
 
+// --list MODULE-ID takes the ID as the listing prints it, in double quotes
+// when it holds blanks, or without them.
+TEST(RefHostList, TakesTheIdAsItIsPrinted) {
+    const auto list = [](const std::string& id) {
+        std::ostringstream out, err;
+        const int status = refhost::listModules(&factoryInstance(), id, out, err);
+        return Outcome{status, out.str(), err.str()};
+    };
+    const Outcome bare = list("Better Joystick Image");
+    EXPECT_EQ(bare.status, 0) << bare.err;
+    EXPECT_THAT(bare.out, StartsWith("\"Better Joystick Image\": sub-type 2, a widget"));
+    for (const char* id : {"\"Better Joystick Image\"", "Better Joystick Image"}) {
+        SCOPED_TRACE(id);
+        const Outcome quoted = list(id);
+        EXPECT_EQ(quoted.status, 0);
+        EXPECT_EQ(quoted.err, "");
+        EXPECT_EQ(quoted.out, bare.out);
+    }
+    EXPECT_EQ(list("\"KZ_V2dB\"").out, list("KZ_V2dB").out);
+    struct Refused {
+        const char* id;
+        const char* shown;
+    };
+    const Refused refused[] = {
+        {"\"KZ_V2dB", "\"KZ_V2dB"},
+        {"KZ_V2dB\"", "KZ_V2dB\""},
+        {"\"", "\""},
+        {"KZ\tV2dB", "KZ\\tV2dB"},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.id);
+        const Outcome none = list(r.id);
+        EXPECT_EQ(none.status, 1);
+        EXPECT_EQ(none.out, "");
+        EXPECT_EQ(none.err, "tavri_refhost: no registration of the module ID " +
+                                std::string(r.shown) + " (tavri_refhost --list names them)\n");
+    }
+}
+
 TEST(RefHostCommands, EveryCommandIsFoundByNameAndListedInTheUsage) {
     std::ostringstream usage;
     refhost::printUsage(usage);
@@ -371,7 +588,7 @@ TEST(RefHostCommands, EveryCommandIsFoundByNameAndListedInTheUsage) {
     for (const refhost::Command& command : refhost::commandTable()) {
         EXPECT_TRUE(names.insert(command.name).second) << "twice: " << command.name;
         EXPECT_EQ(refhost::findCommand(command.name), &command);
-        ASSERT_NE(command.run, nullptr) << command.name;
+        ASSERT_NE(command.read, nullptr) << command.name;
         const std::string line =
             "  " + std::string(command.name) + " " + std::string(command.synopsis) + " ";
         EXPECT_NE(usage.str().find(line), std::string::npos) << line;
