@@ -263,11 +263,15 @@ struct IMpGraphics : gmpi::IMpUnknown {
     virtual int32_t acceptBounds(const GuiRect* rect) = 0;
     // Host; drawingHost borrowed (asked for IDrawingContext). ResultSuccess.
     virtual int32_t onRepaint(gmpi::IMpUnknown* drawingHost) = 0;
-    // Host; flags from PointerFlags. ResultSuccess when the point belongs to the module.
+    // Host; flags from PointerFlags. The widget's answer; the base's: probeHit(point).
     virtual int32_t onPress(int32_t flags, GuiPoint point) = 0;
-    // Host; flags from PointerFlags. ResultSuccess when the point belongs to the module.
+    // Host; flags from PointerFlags. The widget's answer; the base's: probeHit(point).
     virtual int32_t onMotion(int32_t flags, GuiPoint point) = 0;
-    // Host; flags from PointerFlags. ResultSuccess when the point belongs to the module.
+    // The pointer slots answer as each widget's override says; a code does not mean one thing
+    // for every widget (1 may say that a drag began, ResultFailure may follow values sent). A
+    // slot that a widget leaves to the library's base (MpGuiGfxBase) answers probeHit(point),
+    // and the base's own probeHit answers ResultSuccess for every point.
+    // Host; flags from PointerFlags. The widget's answer; the base's: probeHit(point).
     virtual int32_t onRelease(int32_t flags, GuiPoint point) = 0;
 };
 
