@@ -44,13 +44,14 @@ bool sameStats(const CaseStats& a, const CaseStats& b) {
 // Profiles are found by sub-type and ID, in whatever order either list has them.
 TEST(StressProfiles, DescribeEveryRegistrationOnce) {
     const auto& profiles = moduleProfiles();
-    EXPECT_EQ(profiles.size(), std::size(expectedRegistrations));
+    // The profiles are made from the entries of host/ModulePins.cpp.
+    EXPECT_EQ(profiles.size(), std::size(expectedRegistrations)) << whereModulePinsEntryGoes;
     for (const ExpectedRegistration& r : expectedRegistrations) {
         SCOPED_TRACE(narrowToAscii(r.moduleId));
         const auto found = std::count_if(profiles.begin(), profiles.end(), [&](const auto& p) {
             return p.subType == r.subType && p.id == r.moduleId;
         });
-        EXPECT_EQ(found, 1);
+        EXPECT_EQ(found, 1) << whereModulePinsEntryGoes;
     }
     for (const ModuleProfile& profile : profiles) {
         SCOPED_TRACE(profile.label());
