@@ -187,10 +187,13 @@ private:
 // The fake module's own profile and seed: nothing the library registers, or
 // where, changes what this case does.
 TEST(StressCase, ReportsWhatAFaultyModuleDoes) {
-    const ModuleProfile fake{Gui2Part,
-                             u"FakeTwoFloats",
-                             ModuleKind::Invisible,
-                             {{0, PinRole::Float}, {1, PinRole::Float}}};
+    const ModuleProfile fake{{Gui2Part,
+                              u"FakeTwoFloats",
+                              ModuleKind::Invisible,
+                              {{0, PinRole::Float, testhost::PinDirection::In, "a float"},
+                               {1, PinRole::Float, testhost::PinDirection::In, "a float"}},
+                              std::nullopt},
+                             0};
     struct Case {
         Fault fault;
         const char* report; // part of the first failure; none for a sound module
