@@ -52,7 +52,7 @@ std::string entriesWithoutRow(const std::vector<ModuleDescription>& all) {
                          [&](const ExpectedRegistration& r) {
                              return m.subType == r.subType && m.id == r.moduleId;
                          }))
-            labels += " " + m.label();
+            labels.append(" ").append(m.label());
     return labels.empty() ? "" : "; entries without a row:" + labels;
 }
 
