@@ -33,20 +33,30 @@ constexpr int fileCount = 10000;
 constexpr int32_t folderPin = 0, hideExtensionsPin = 2, refreshPin = 3, listPin = 6;
 constexpr size_t dotlessSizes[] = {1000, 10000, 100000};
 
-// The folder, made once and removed at exit; named after this process, since
-// other runs of this program may share the temporary folder.
+// A folder of `count` empty entries, "sample-0" onwards, each name ending in
+// `extension`, removed at exit; named after this process and `tag`, since
+// other runs of this program may share the temporary folder. One entry in
+// `filesEvery` is a file of its own, the others are further links to it,
+// which are made far faster than files (a file takes at most 65,000 links on
+// ext4).
 class Folder {
 public:
-    Folder()
-        : path(fs::temp_directory_path() /
-               ("tavri-bench-folder-listing-" + std::to_string(getpid()))) {
+    Folder(const std::string& tag, size_t count, const char* extension, size_t filesEvery)
+        : path(fs::temp_directory_path() / nameOf(tag)) {
         std::error_code error;
         fs::remove_all(path, error);
         fs::create_directory(path);
-        for (int i = 0; i < fileCount; ++i) {
-            const fs::path file = path / ("sample-" + std::to_string(i) + ".wav");
-            if (std::FILE* f = std::fopen(file.string().c_str(), "wb"))
+        fs::path linked;
+        for (size_t i = 0; i < count; ++i) {
+            const fs::path name = path / ("sample-" + std::to_string(i) + extension);
+            if (i % filesEvery != 0) {
+                fs::create_hard_link(linked, name, error);
+                if (!error)
+                    continue;
+            }
+            if (std::FILE* f = std::fopen(name.string().c_str(), "wb"))
                 std::fclose(f);
+            linked = name;
         }
     }
     ~Folder() {
@@ -54,10 +64,19 @@ public:
         fs::remove_all(path, error);
     }
     const fs::path path;
+
+private:
+    static std::string nameOf(const std::string& tag) {
+        std::string name = "tavri-bench-folder-listing-" + std::to_string(getpid());
+        if (!tag.empty())
+            name.append("-").append(tag);
+        return name;
+    }
 };
 
+// The folder of fileCount files named "sample-N.wav", made once.
 const Folder& folder() {
-    static const Folder made;
+    static const Folder made("", fileCount, ".wav", 1);
     return made;
 }
 
@@ -106,44 +125,13 @@ void browserListing(benchmark::State& state) {
 }
 BENCHMARK(browserListing)->Unit(benchmark::kMillisecond);
 
-// A folder of entries whose names have no ".", made when first asked for and
-// removed at exit.
-class DotlessFolder {
-public:
-    explicit DotlessFolder(size_t count)
-        : path(fs::temp_directory_path() /
-               ("tavri-bench-folder-listing-" + std::to_string(getpid()) + "-" +
-                std::to_string(count))) {
-        std::error_code error;
-        fs::remove_all(path, error);
-        fs::create_directory(path);
-        // Most names are further links to one empty file, which are made far
-        // faster than files (a file takes at most 65,000 links on ext4).
-        fs::path linked;
-        for (size_t i = 0; i < count; ++i) {
-            const fs::path name = path / ("sample-" + std::to_string(i));
-            if (i % 50000 != 0) {
-                fs::create_hard_link(linked, name, error);
-                if (!error)
-                    continue;
-            }
-            if (std::FILE* f = std::fopen(name.string().c_str(), "wb"))
-                std::fclose(f);
-            linked = name;
-        }
-    }
-    ~DotlessFolder() {
-        std::error_code error;
-        fs::remove_all(path, error);
-    }
-    const fs::path path;
-};
-
-const DotlessFolder& dotlessFolder(size_t count) {
-    static std::map<size_t, std::unique_ptr<DotlessFolder>> made;
-    std::unique_ptr<DotlessFolder>& folder = made[count];
+// A folder of `count` entries whose names have no ".", made when first asked
+// for; most are links.
+const Folder& dotlessFolder(size_t count) {
+    static std::map<size_t, std::unique_ptr<Folder>> made;
+    std::unique_ptr<Folder>& folder = made[count];
     if (!folder)
-        folder = std::make_unique<DotlessFolder>(count);
+        folder = std::make_unique<Folder>(std::to_string(count), count, "", 50000);
     return *folder;
 }
 
@@ -164,22 +152,18 @@ void dotlessListing(benchmark::State& state, size_t count, bool hideExtensions) 
         state.SkipWithError("the folder was not listed");
 }
 
-std::string sizedName(const char* name, size_t count) {
-    return std::string(name) + "/" + std::to_string(count);
-}
-
 // Each size, the listing with the pin off first; the ratio of each size.
 std::vector<bench::Ratio> registerDotlessListings() {
     std::vector<bench::Ratio> ratios = {{"browserListing", "leastWorkListing", 2.0}};
     for (const size_t count : dotlessSizes) {
-        benchmark::RegisterBenchmark(sizedName("shownExtensions", count).c_str(), dotlessListing,
-                                     count, false)
+        benchmark::RegisterBenchmark(bench::sizedName("shownExtensions", count).c_str(),
+                                     dotlessListing, count, false)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(sizedName("hiddenExtensions", count).c_str(), dotlessListing,
-                                     count, true)
+        benchmark::RegisterBenchmark(bench::sizedName("hiddenExtensions", count).c_str(),
+                                     dotlessListing, count, true)
             ->Unit(benchmark::kMillisecond);
-        ratios.push_back(
-            {sizedName("hiddenExtensions", count), sizedName("shownExtensions", count), 1.5});
+        ratios.push_back({bench::sizedName("hiddenExtensions", count),
+                          bench::sizedName("shownExtensions", count), 1.5});
     }
     return ratios;
 }
@@ -187,8 +171,8 @@ std::vector<bench::Ratio> registerDotlessListings() {
 // The cost per name at each size, with the pin on and off.
 void printCostPerName(const bench::RatioReporter& reporter) {
     for (const size_t count : dotlessSizes) {
-        const double hidden = reporter.nanoseconds(sizedName("hiddenExtensions", count));
-        const double shown = reporter.nanoseconds(sizedName("shownExtensions", count));
+        const double hidden = reporter.nanoseconds(bench::sizedName("hiddenExtensions", count));
+        const double shown = reporter.nanoseconds(bench::sizedName("shownExtensions", count));
         if (hidden < 0 || shown < 0)
             continue;
         std::printf("per name, %zu names: %.1f ns with extensions hidden, %.1f ns shown\n", count,
@@ -201,10 +185,8 @@ void printCostPerName(const bench::RatioReporter& reporter) {
 
 int main(int argc, char** argv) {
     const std::vector<bench::Ratio> ratios = registerDotlessListings();
-    benchmark::Initialize(&argc, argv);
     bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::runBenchmarks(argc, argv, reporter);
     bench::printRatios(reporter, ratios, {});
     printCostPerName(reporter);
     return 0;

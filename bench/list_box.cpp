@@ -155,10 +155,8 @@ BENCHMARK(pressAtLastPage)->ArgsProduct({sizes});
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
     bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::runBenchmarks(argc, argv, reporter);
 
     std::vector<bench::Ratio> ratios;
     for (const char* name :

@@ -184,10 +184,8 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(benchmarkName(r).c_str(), manyInstances, r)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
     bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::runBenchmarks(argc, argv, reporter);
     printTable(reporter);
     return 0;
 }

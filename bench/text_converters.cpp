@@ -430,8 +430,7 @@ public:
     explicit operator bool() const { return module != nullptr; }
 
     void set(int32_t pin, int32_t size, const void* data) {
-        module->receivePinValue(pin, 0, size, data);
-        module->onPinChanged(pin, 0);
+        bench::setPin(module, pin, size, data);
     }
     void store(int32_t pin, int32_t size, const void* data) {
         module->receivePinValue(pin, 0, size, data);

@@ -213,19 +213,17 @@ void loaderLoad(benchmark::State& state, size_t fileBytes) {
         state.SkipWithError("not every load sent its text with CR LF as LF");
 }
 
-std::string sizedName(const char* name, size_t fileBytes) {
-    return std::string(name) + "/" + std::to_string(fileBytes);
-}
-
 // Each size, the least work first, and the ratio of each size.
 std::vector<bench::Ratio> registerLoads() {
     std::vector<bench::Ratio> ratios;
     for (const size_t bytes : fileSizes) {
-        benchmark::RegisterBenchmark(sizedName("leastWork", bytes).c_str(), leastWork, bytes)
+        benchmark::RegisterBenchmark(bench::sizedName("leastWork", bytes).c_str(), leastWork, bytes)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(sizedName("loaderLoad", bytes).c_str(), loaderLoad, bytes)
+        benchmark::RegisterBenchmark(bench::sizedName("loaderLoad", bytes).c_str(), loaderLoad,
+                                     bytes)
             ->Unit(benchmark::kMillisecond);
-        ratios.push_back({sizedName("loaderLoad", bytes), sizedName("leastWork", bytes), 1.5});
+        ratios.push_back(
+            {bench::sizedName("loaderLoad", bytes), bench::sizedName("leastWork", bytes), 1.5});
     }
     return ratios;
 }

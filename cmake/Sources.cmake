@@ -1,4 +1,5 @@
-# Source lists. New files in these folders join their target on the next configure.
+# Source lists. New files in these folders join their target at the next build:
+# CONFIGURE_DEPENDS has the build check the folders and configure again itself.
 file(GLOB TAVRI_LIBRARY_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/platform/common/*.cpp
     ${CMAKE_SOURCE_DIR}/framework/*.cpp

@@ -48,7 +48,8 @@ namespace gmpi {
 // The library's factory, handed out by MP_GetFactory; it keeps no reference count.
 // Called on any thread, at any time after load.
 struct IMpFactory : IMpUnknown {
-    // Host; moduleId, host borrowed; *out +1. Unknown ID: ResultUnsupported; throw: ResultFailure.
+    // Host; moduleId, host borrowed (the module keeps of the host what its kind's attachHost
+    // says); *out +1. Unknown ID: ResultUnsupported; throw: ResultFailure.
     virtual int32_t makeModule(const char16_t* moduleId, int32_t subType, IMpUnknown* host,
                                void** out) = 0;
     // Host; fills version and at most maxChars units of text (with the zero). ResultSuccess.
@@ -78,7 +79,9 @@ namespace gmpi {
 
 // Second-generation GUI module. Called on the interface thread.
 struct IMpUserInterface2 : IMpUnknown {
-    // Host, before any other call; host borrowed. ResultUnsupported when it lacks IGuiHost.
+    // Host, before any other call; host borrowed: the module keeps its IGuiHost (a widget also
+    // its IGraphicsHost, when it has one) referenced until the module is destroyed or attached
+    // again. ResultUnsupported when it lacks IGuiHost.
     virtual int32_t attachHost(IMpUnknown* host) = 0;
     // Host; does nothing. ResultSuccess.
     virtual int32_t hostHookA() = 0;
@@ -141,7 +144,11 @@ namespace gmpi {
 // Modules that take their host at creation: makeModule attaches it. Called on
 // the thread of that makeModule call.
 struct IMpLegacyInitialization : IMpUnknown {
-    // Factory (or host); host borrowed. A host lacking what the module needs is refused.
+    // Factory (or host); host borrowed: the module keeps the host interfaces it needs referenced
+    // until it is destroyed or attached again (an audio part: IAudioHost and IAudioHostExtension;
+    // an older GUI kind: ILegacyGuiHost, and its window kind's IWindowHost, IWindowHost2 or
+    // ICompositorHost). A GUI module refuses a host lacking one; an audio part answers its
+    // query for IAudioHost.
     virtual int32_t attachHost(IMpUnknown* host) = 0;
 };
 
@@ -159,7 +166,8 @@ namespace gmpi {
 struct IMpPlugin : IMpUnknown {
     // Host, before the first block; does nothing. ResultSuccess.
     virtual int32_t prepare() = 0;
-    // Host; buffer borrowed, kept until replaced (the host owns it). ResultFailure: no such pin.
+    // Host; buffer lent: an audio pin's samples until the host attaches another or null (then
+    // it has none); other pins ignore it. ResultFailure: no such pin.
     virtual int32_t attachBuffer(int32_t pinId, float* buffer) = 0;
     // Host; events borrowed (a TimedEvent list) for the call. Forwards to IMpPlugin2's.
     virtual void runBlock(int32_t frames, const void* events) = 0;
@@ -177,11 +185,14 @@ namespace gmpi {
 // Audio-side module, second form. Called on the audio thread; attachHost, by
 // the factory at creation, on the thread of that makeModule call.
 struct IMpPlugin2 : IMpUnknown {
-    // Host (the factory at creation); host borrowed. Answers its query for IAudioHost.
+    // Host (the factory at creation); host borrowed: the module keeps its IAudioHost and
+    // IAudioHostExtension referenced until it is destroyed or attached again. Answers its query
+    // for IAudioHost (ResultFailure: no host).
     virtual int32_t attachHost(IMpUnknown* host) = 0;
     // Host, before the first block; does nothing. ResultSuccess.
     virtual int32_t prepare() = 0;
-    // Host; buffer borrowed, kept until replaced (the host owns it). ResultFailure: no such pin.
+    // Host; buffer lent: an audio pin's samples until the host attaches another or null (then
+    // it has none); other pins ignore it. ResultFailure: no such pin.
     virtual int32_t attachBuffer(int32_t pinId, float* buffer) = 0;
     // Host; events borrowed for the call, in frame order. Runs the block; answers nothing.
     virtual void runBlock(int32_t frames, const TimedEvent* events) = 0;
@@ -197,7 +208,8 @@ template <> struct InterfaceIdentity<gmpi::IMpPlugin2> {
 // Attachment interface of the older kinds; it has no id. Called on the thread
 // of the makeModule call that creates the module.
 struct IoldSchoolInitialisation {
-    // Host; host borrowed. As IMpLegacyInitialization's attachHost.
+    // Host; host borrowed, and what the module keeps of it and answers as
+    // IMpLegacyInitialization's attachHost (the same operation) says.
     virtual int32_t attachHost(gmpi::IMpUnknown* host) = 0;
 };
 
@@ -263,11 +275,15 @@ struct IMpGraphics : gmpi::IMpUnknown {
     virtual int32_t acceptBounds(const GuiRect* rect) = 0;
     // Host; drawingHost borrowed (asked for IDrawingContext). ResultSuccess.
     virtual int32_t onRepaint(gmpi::IMpUnknown* drawingHost) = 0;
-    // Host; flags from PointerFlags. ResultSuccess when the point belongs to the module.
+    // The pointer slots answer as each widget's override says; a code does not mean one thing
+    // for every widget (1 may say that a drag began, ResultFailure may follow values sent). A
+    // slot that a widget leaves to the library's base (MpGuiGfxBase) answers probeHit(point),
+    // and the base's own probeHit answers ResultSuccess for every point.
+    // Host; flags from PointerFlags. The widget's answer; the base's: probeHit(point).
     virtual int32_t onPress(int32_t flags, GuiPoint point) = 0;
-    // Host; flags from PointerFlags. ResultSuccess when the point belongs to the module.
+    // Host; flags from PointerFlags. The widget's answer; the base's: probeHit(point).
     virtual int32_t onMotion(int32_t flags, GuiPoint point) = 0;
-    // Host; flags from PointerFlags. ResultSuccess when the point belongs to the module.
+    // Host; flags from PointerFlags. The widget's answer; the base's: probeHit(point).
     virtual int32_t onRelease(int32_t flags, GuiPoint point) = 0;
 };
 
@@ -281,6 +297,7 @@ namespace gmpi_gui_api {
 // Called on the interface thread.
 struct IMpGraphics2 : IMpGraphics {
     // Host. ResultSuccess: the point belongs to the module; ResultFailure: it does not.
+    // The base's: ResultSuccess.
     virtual int32_t probeHit(GuiPoint point) = 0;
     // Host; text borrowed (an IString to fill). ResultSuccess when it holds a hint.
     virtual int32_t graphicsHintTextAt(GuiPoint point, gmpi::IString* text) = 0;

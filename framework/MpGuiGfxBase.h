@@ -27,11 +27,13 @@ public:
     // asks for a repaint of the whole module.
     int32_t acceptBounds(const GuiRect* rect) override;
     int32_t onRepaint(gmpi::IMpUnknown* drawingHost) override;
-    // The pointer defaults answer probeHit.
+    // The pointer defaults do nothing and answer probeHit(point). A widget that
+    // overrides one says there what it answers.
     int32_t onPress(int32_t flags, GuiPoint point) override;
     int32_t onMotion(int32_t flags, GuiPoint point) override;
     int32_t onRelease(int32_t flags, GuiPoint point) override;
-    // ResultSuccess: the point belongs to the module.
+    // ResultSuccess: the point belongs to the module; ResultFailure: it does
+    // not. The default: every point belongs (ResultSuccess).
     int32_t probeHit(GuiPoint point) override;
     int32_t graphicsHintTextAt(GuiPoint point, gmpi::IString* text) override;
 

@@ -59,12 +59,16 @@ template <class Interface> constexpr const InterfaceId& iidOf() {
     return InterfaceIdentity<Interface>::id;
 }
 
-// Contracts. Each slot of an interface carries one comment line that says:
+// Contracts. Each slot of an interface carries a comment, one line where one
+// is enough, that says:
 // - who calls it: "Host" (the host calls the library's object), "Module" (a
 //   module calls the host's object) or "Either";
 // - what becomes of its pointer arguments: "borrowed" means valid for the call
-//   only, so the callee copies what it needs; "referenced" means the callee
-//   keeps the object beyond the call and holds a reference of its own for it;
+//   only, so the callee copies what it needs; "lent" means the callee keeps
+//   the pointer beyond the call without a reference of its own, and the caller
+//   keeps the object alive until it replaces or withdraws it (the line says
+//   how) or the callee is gone; "referenced" means the callee keeps the object
+//   beyond the call and holds a reference of its own for it;
 //   "*out +1" means the object written there carries one reference that the
 //   caller releases, and null is written when there is none; "fills" names an
 //   argument the callee writes its answer into. A line that names no pointer

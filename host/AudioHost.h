@@ -103,7 +103,8 @@ public:
     EventList& message(int32_t frame, int32_t pinId, const Bytes& data, bool pointed = false) {
         return add(frame, EventPinMessage, pinId, data, pointed);
     }
-    // A record taken as given (its data pointer must outlive the list's use).
+    // A record taken as given; its data pointer is lent (MpTypes.h): kept
+    // alive by the caller while the list is used.
     EventList& raw(const TimedEvent& event);
 
     // The first record, the others linked behind it; null when empty.
@@ -128,7 +129,9 @@ public:
 
     int32_t makeResult = ResultFailure;
 
-    // A buffer of `frames` samples, each `fill`, attached to the pin.
+    // A buffer of `frames` samples, each `fill`, lent to the pin by
+    // attachBuffer; it lives here until the next attach to the pin or the end
+    // of this object.
     std::vector<float>& attach(int32_t pinId, size_t frames, float fill = 0.0f);
     std::vector<float>& buffer(int32_t pinId) { return buffers.at(pinId); }
     void run(int32_t frames, EventList& events) { plugin->runBlock(frames, events.head()); }

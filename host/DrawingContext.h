@@ -59,8 +59,9 @@ private:
 // the references modules hold on it. It answers IDrawingContext.
 class DrawingContext final : public RecordingContext<IDrawingContext> {
 public:
-    // Without a factory, fetchFactory gives none and the objects made are
-    // counted in a ledger of the context's own.
+    // factory lent (MpTypes.h): the context and the offscreen targets made
+    // from it keep it while they live. Without a factory, fetchFactory gives
+    // none and the objects made are counted in a ledger of the context's own.
     explicit DrawingContext(DrawingFactory* factory = nullptr, GuiSize size = {});
     DrawingContext(const DrawingContext&) = delete;
     DrawingContext& operator=(const DrawingContext&) = delete;

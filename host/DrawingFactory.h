@@ -24,7 +24,8 @@ public:
     DrawingFactory& operator=(const DrawingFactory&) = delete;
 
     // Becomes the factory that the host's fetchDrawingFactory hands out, and
-    // loads pictures from the host's URI data.
+    // loads pictures from the host's URI data. Both are lent (MpTypes.h): the
+    // test keeps the factory and the host alive while either is used.
     void serve(TestHost& host);
 
     // IFontFamilyList is answered only while offerFamilyList is set. One

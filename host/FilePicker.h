@@ -21,7 +21,8 @@ public:
     FilePicker& operator=(const FilePicker&) = delete;
 
     // Makes the host's createFilePicker hand out this picker (one reference
-    // for the module each time).
+    // for the module each time). The picker is lent to the host (MpTypes.h):
+    // the test keeps it alive while the host is used.
     void serve(TestHost& host);
 
     int32_t queryInterface(const InterfaceId& iid, void** out) override;

@@ -41,7 +41,9 @@ struct GraphicsHostState {
     int32_t captureDrops = 0;
     std::vector<std::optional<GuiRect>> repaints; // nullopt: the whole module
     int32_t remeasures = 0;
-    // Handed out by fetchDrawingFactory with a new reference; null: none.
+    // Lent by the test (DrawingFactory::serve), which keeps it alive while
+    // the host is used; handed out by fetchDrawingFactory with a new
+    // reference; null: none.
     IDrawingFactory* drawingFactory = nullptr;
 };
 

@@ -57,8 +57,8 @@ public:
     int32_t hintTextAt(int32_t x, int32_t y, gmpi::IMpUnknown* returnString) override;
     ~ImageBase() override = default;
     int32_t onRepaint(gmpi::IMpUnknown* drawingHost) override;
-    // Drops a held capture and clears both mouse-down pins; ResultFailure
-    // without the capture, when the release does nothing.
+    // Drops a held capture and clears both mouse-down pins: ResultSuccess;
+    // ResultFailure without the capture, when the release does nothing.
     int32_t onRelease(int32_t flags, GuiPoint point) override;
     // hintPin's text, also when it is empty.
     int32_t graphicsHintTextAt(GuiPoint point, gmpi::IString* text) override;

@@ -1,5 +1,8 @@
-// Every registration the library makes, by source file in the order the files
-// register them. Module files add their rows here as they arrive.
+// Every registration the library makes. The files stand in the order of their
+// first module ID, read without a leading "KZ_" or "KZ" and without regard to
+// case; each file's registrations stand together, in the order the file lists
+// them ("KZ_dB2V" right after "KZ_V2dB"). The order is for the reader: the
+// tests compare the table with the library as a set.
 #pragma once
 
 #include "framework/ModuleApi.h"
@@ -9,6 +12,13 @@ struct ExpectedRegistration {
     int32_t subType;
     const char16_t* moduleId;
 };
+
+// What the tests that check host/ModulePins.cpp against this table say when
+// the two differ.
+inline constexpr const char* whereModulePinsEntryGoes =
+    "each row of tests/RegistrationTable.h needs one entry in makeDescriptions() of "
+    "host/ModulePins.cpp (sub-type, module ID and each pin in index order), and each entry "
+    "a row";
 
 inline constexpr ExpectedRegistration expectedRegistrations[] = {
     {Gui2Part, u"AppendFName"},

@@ -124,12 +124,23 @@ inline void printRatios(const RatioReporter& reporter, const std::vector<Ratio>&
     std::fflush(stdout);
 }
 
-inline int runWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios,
-                         const std::vector<Limit>& limits = {}) {
+// The name Google Benchmark gives `name` run with one argument, `size`.
+inline std::string sizedName(const char* name, size_t size) {
+    return std::string(name) + "/" + std::to_string(size);
+}
+
+// Runs the benchmarks the command line selects, reporting to `reporter`, for
+// a program that reads more from it than ratios.
+inline void runBenchmarks(int argc, char** argv, RatioReporter& reporter) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+}
+
+inline int runWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios,
+                         const std::vector<Limit>& limits = {}) {
+    RatioReporter reporter;
+    runBenchmarks(argc, argv, reporter);
     printRatios(reporter, ratios, limits);
     return 0;
 }

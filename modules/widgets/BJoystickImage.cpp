@@ -65,6 +65,9 @@ public:
         });
     }
 
+    // With the first button and a picture, a press on the handle (or anywhere,
+    // while presses off the handle are accepted or jump to the click) begins a
+    // drag. ResultSuccess, also when it does nothing.
     int32_t onPress(int32_t flags, GuiPoint point) override {
         return guardedCall(ResultFailure, [&] {
             if (!(flags & gmpi_gui_api::PointerButtonDown) || !currentBitmap())
@@ -98,6 +101,8 @@ public:
         });
     }
 
+    // Drags the handle while it holds the capture: ResultSuccess; ResultFailure
+    // without the capture, when nothing is sent.
     int32_t onMotion(int32_t flags, GuiPoint point) override {
         return guardedCall(ResultFailure, [&] {
             if (!queryPointerCapture())
@@ -118,12 +123,16 @@ public:
         });
     }
 
+    // Sends mouse-down false, then ends the press and answers as ImageBase's
+    // onRelease: ResultFailure without the capture.
     int32_t onRelease(int32_t, GuiPoint) override {
         const uint32_t release = beginPointerEvent();
         guardedCall([&] { mouseDownPin.setAndSend(false); });
         return guardedCall(ResultFailure, [&] { return endPress(release); });
     }
 
+    // ResultSuccess on the handle, or anywhere while presses off the handle are
+    // accepted or jump to the click; ResultFailure elsewhere and without a picture.
     int32_t probeHit(GuiPoint point) override {
         return guardedCall(ResultFailure, [&] {
             if (!currentBitmap())

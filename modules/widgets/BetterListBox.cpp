@@ -104,6 +104,10 @@ public:
     int32_t computeDesiredSize(GuiSize available, GuiSize* desired) override;
     int32_t acceptBounds(const GuiRect* rect) override;
     int32_t onRepaint(gmpi::IMpUnknown* drawingHost) override;
+    // A press with the first button selects the item under the point or, in
+    // the right strip, begins a scroll; motion scrolls while the strip is held;
+    // a release ends the press. Each answers ResultSuccess, also when it does
+    // nothing.
     int32_t onPress(int32_t flags, GuiPoint point) override;
     int32_t onMotion(int32_t flags, GuiPoint point) override;
     int32_t onRelease(int32_t flags, GuiPoint point) override;

@@ -48,6 +48,9 @@ public:
         return ResultSuccess;
     }
 
+    // Off the picture's hit area: ResultFailure, nothing done. On it:
+    // ResultSuccess, and with the first button the press begins (both
+    // mouse-down pins, then the capture).
     int32_t onPress(int32_t flags, GuiPoint point) override {
         return guardedCall(ResultFailure, [&] {
             if (!hitsPicture(point))
@@ -68,6 +71,8 @@ public:
         });
     }
 
+    // Turns the value while it holds the capture: ResultSuccess; ResultFailure
+    // without the capture, when nothing is sent.
     int32_t onMotion(int32_t, GuiPoint point) override {
         return guardedCall(ResultFailure, [&] {
             if (!queryPointerCapture())
@@ -95,10 +100,12 @@ public:
         });
     }
 
+    // As ImageBase's: ResultFailure without the capture.
     int32_t onRelease(int32_t flags, GuiPoint point) override {
         return ImageBase::onRelease(flags, point);
     }
 
+    // ResultSuccess on the picture's hit area, else ResultFailure.
     int32_t probeHit(GuiPoint point) override {
         return guardedCall(ResultFailure,
                            [&] { return hitsPicture(point) ? ResultSuccess : ResultFailure; });

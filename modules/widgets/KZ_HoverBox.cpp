@@ -12,7 +12,9 @@ public:
         registerPin(PinIndex::Hover, hoverPin);
     }
 
-    // Press, motion and release answer this too (the base's defaults).
+    // Sends the point and a pulse, then answers ResultFailure: the box never
+    // claims a point. Press, motion and release are the base's defaults, so
+    // they send the same and answer ResultFailure too.
     int32_t probeHit(GuiPoint point) override {
         guardedCall([&] {
             xPin.setAndSend(point.x);

@@ -56,7 +56,8 @@ public:
         });
     }
 
-    // Any button counts; 1 when the press is on the line, else 0.
+    // Any button counts. 1: the press is on the line and begins (mouse-down
+    // sent, the pointer captured); ResultSuccess (0): beside it, nothing done.
     int32_t onPress(int32_t, GuiPoint point) override {
         return guardedCall(ResultFailure, [&]() -> int32_t {
             if (!isOnLine(point))
@@ -70,7 +71,7 @@ public:
         });
     }
 
-    // Ends the press wherever the pointer is released.
+    // Ends the press wherever the pointer is released; ResultSuccess.
     int32_t onRelease(int32_t, GuiPoint) override {
         return guardedCall(ResultFailure, [&] {
             // A press the host begins from inside these calls stands.
@@ -82,6 +83,8 @@ public:
         });
     }
 
+    // ResultSuccess on the line, ResultFailure beside it. Motion is left to the
+    // base, so it answers this too and does nothing else.
     int32_t probeHit(GuiPoint point) override {
         return isOnLine(point) ? ResultSuccess : ResultFailure;
     }

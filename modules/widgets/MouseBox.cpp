@@ -56,7 +56,8 @@ public:
         });
     }
 
-    // Any button starts tracking; the change outputs start from 0.
+    // Any button starts tracking; the change outputs start from 0. ResultSuccess,
+    // also when the host ends the press from inside the capture call.
     int32_t onPress(int32_t, GuiPoint point) override {
         return guardedCall(ResultFailure, [&] {
             const uint32_t press = beginPointerEvent();
@@ -70,7 +71,8 @@ public:
         });
     }
 
-    // Reports the change since the previous press or move.
+    // Reports the change since the previous press or move: ResultSuccess;
+    // ResultFailure without the capture, when nothing is sent.
     int32_t onMotion(int32_t, GuiPoint point) override {
         return guardedCall(ResultFailure, [&] {
             if (!queryPointerCapture())
@@ -81,6 +83,7 @@ public:
     }
 
     // Clears the press and the change outputs; the position outputs stay.
+    // Answers probeHit: ResultSuccess.
     int32_t onRelease(int32_t, GuiPoint point) override {
         return guardedCall(ResultFailure, [&] {
             // A press the host begins from inside these calls stands.
@@ -97,6 +100,7 @@ public:
         });
     }
 
+    // The whole area belongs to the box.
     int32_t probeHit(GuiPoint) override { return ResultSuccess; }
 
     float getAnimationPosition() override { return 0.0f; }

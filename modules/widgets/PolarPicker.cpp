@@ -73,7 +73,7 @@ public:
     }
 
     // With the first button and a picture, the handle jumps under the pointer
-    // wherever the press is.
+    // wherever the press is. ResultSuccess, also when it does nothing.
     int32_t onPress(int32_t flags, GuiPoint point) override {
         return guardedCall(ResultFailure, [&] {
             if (!(flags & gmpi_gui_api::PointerButtonDown) || !hasPicture())
@@ -91,6 +91,8 @@ public:
         });
     }
 
+    // Moves the handle under the pointer while it holds the capture:
+    // ResultSuccess; ResultFailure without the capture, when nothing is sent.
     int32_t onMotion(int32_t, GuiPoint point) override {
         return guardedCall(ResultFailure, [&] {
             if (!queryPointerCapture())
@@ -100,6 +102,8 @@ public:
         });
     }
 
+    // Sends mouse-down false, then ends the press and answers as ImageBase's
+    // onRelease: ResultFailure without the capture.
     int32_t onRelease(int32_t, GuiPoint) override {
         const uint32_t release = beginPointerEvent();
         guardedCall([&] { mouseDownPin.setAndSend(false); });

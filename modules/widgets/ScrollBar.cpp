@@ -77,7 +77,8 @@ public:
         });
     }
 
-    // Beside the thumb: a page back or forward, 0. On the thumb: starts the drag, 1.
+    // Beside the thumb: a page back or forward, ResultSuccess (0). On the thumb:
+    // starts the drag, 1 (also when the host ends it from inside the send).
     int32_t onPress(int32_t, GuiPoint point) override {
         return guardedCall(ResultFailure, [&]() -> int32_t {
             const float c = drawnWidth > drawnHeight ? point.x : point.y;
@@ -108,6 +109,8 @@ public:
         });
     }
 
+    // Drags the thumb while it holds the capture: 1, whether or not the position
+    // moved; ResultSuccess (0) without the capture, when nothing is done.
     int32_t onMotion(int32_t flags, GuiPoint point) override {
         return guardedCall(ResultFailure, [&]() -> int32_t {
             if (!queryPointerCapture())
@@ -144,7 +147,7 @@ public:
         });
     }
 
-    // Every release ends the drag and redraws the thumb unpressed.
+    // Every release ends the drag and redraws the thumb unpressed; ResultSuccess.
     int32_t onRelease(int32_t, GuiPoint) override {
         return guardedCall(ResultFailure, [&] {
             // Ended before the host hears of it: a press it answers with from

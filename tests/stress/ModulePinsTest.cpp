@@ -44,18 +44,34 @@ Bytes valueOf(PinRole role) {
     return bytesOf(u"x");
 }
 
+// The entries that tests/RegistrationTable.h has no row for, by label.
+std::string entriesWithoutRow(const std::vector<ModuleDescription>& all) {
+    std::string labels;
+    for (const ModuleDescription& m : all)
+        if (std::none_of(std::begin(expectedRegistrations), std::end(expectedRegistrations),
+                         [&](const ExpectedRegistration& r) {
+                             return m.subType == r.subType && m.id == r.moduleId;
+                         }))
+            labels.append(" ").append(m.label());
+    return labels.empty() ? "" : "; entries without a row:" + labels;
+}
+
 TEST(ModulePins, DescribeEveryRegistrationOnce) {
     const std::vector<ModuleDescription>& all = moduleDescriptions();
-    EXPECT_EQ(all.size(), std::size(expectedRegistrations));
+    EXPECT_EQ(all.size(), std::size(expectedRegistrations))
+        << whereModulePinsEntryGoes << entriesWithoutRow(all);
     for (const ExpectedRegistration& r : expectedRegistrations) {
         SCOPED_TRACE(narrowToAscii(r.moduleId));
         EXPECT_EQ(std::count_if(all.begin(), all.end(),
                                 [&](const ModuleDescription& m) {
                                     return m.subType == r.subType && m.id == r.moduleId;
                                 }),
-                  1);
+                  1)
+            << whereModulePinsEntryGoes;
         const ModuleDescription* found = findModuleDescription(r.subType, r.moduleId);
-        ASSERT_NE(found, nullptr);
+        ASSERT_NE(found, nullptr) << "no entry for " << moduleLabel(r.subType, r.moduleId)
+                                  << " (sub-type " << r.subType
+                                  << "): " << whereModulePinsEntryGoes;
         EXPECT_EQ(found->id, r.moduleId);
     }
     EXPECT_EQ(findModuleDescription(AudioPart, u"KZ_V2dB"), nullptr);

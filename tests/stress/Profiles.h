@@ -9,12 +9,12 @@
 #include "host/ModulePins.h"
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace stress {
 
 using testhost::ModuleKind;
+using testhost::PinDescription;
 using testhost::PinRole;
 
 // Roles whose values reach the file system (ReadFile, WriteFile, Folder,
@@ -22,24 +22,15 @@ using testhost::PinRole;
 // folder, whatever the operation.
 bool touchesFiles(PinRole role);
 
-struct PinProfile {
-    int32_t index;
-    PinRole role;
-};
-
-struct ModuleProfile {
-    int32_t subType;
-    std::u16string id;
-    ModuleKind kind;
-    std::vector<PinProfile> pins;
-    // Pins the host adds beyond the registered ones, all of one role: the
+// A registration's description with what the run makes of it.
+struct ModuleProfile : testhost::ModuleDescription {
+    // Pins the host adds beyond the registered ones, all of addedRole(): the
     // splitters' copies (at most addedPins of them) and the radio-button
     // group's outputs (as many as the host's pin count says).
-    PinRole addedRole = PinRole::Int;
     int32_t addedPins = 0;
 
-    const PinProfile* pin(int32_t index) const;
-    std::string label() const; // testhost::moduleLabel
+    // The role of the added pins; Int where the description adds none.
+    PinRole addedRole() const { return added ? added->role : PinRole::Int; }
 };
 
 // The profile of one registration's description.

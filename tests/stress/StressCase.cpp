@@ -756,7 +756,7 @@ std::string Case::activity() const {
 std::optional<Case::ChosenPin> Case::choosePin(Random& r, bool nested) {
     std::vector<ChosenPin> pins;
     std::vector<uint32_t> weights;
-    for (const PinProfile& p : profile.pins) {
+    for (const PinDescription& p : profile.pins) {
         pins.push_back({p.index, p.role});
         // From inside a host call the pins that change the most are the ones to try.
         const bool changesMuch = p.role == PinRole::PictureName || p.role == PinRole::MenuItems ||
@@ -769,7 +769,7 @@ std::optional<Case::ChosenPin> Case::choosePin(Random& r, bool nested) {
                               ? std::clamp(host.pinCount - registered, 0, 40)
                               : profile.addedPins;
     for (int32_t i = 0; i < added; ++i) {
-        pins.push_back({registered + i, profile.addedRole});
+        pins.push_back({registered + i, profile.addedRole()});
         weights.push_back(1);
     }
     if (pins.empty())
@@ -917,8 +917,8 @@ void Case::setPin(Random& r, Op op) {
 
 void Case::echo(Random& r) {
     const Inside send = inside.back();
-    PinRole role = profile.addedRole;
-    if (const PinProfile* p = profile.pin(send.pin))
+    PinRole role = profile.addedRole();
+    if (const PinDescription* p = profile.pin(send.pin))
         role = p->role;
     else if (profile.addedPins == 0 && profile.kind != ModuleKind::Legacy)
         role = PinRole::Blob;

@@ -44,13 +44,14 @@ bool sameStats(const CaseStats& a, const CaseStats& b) {
 // Profiles are found by sub-type and ID, in whatever order either list has them.
 TEST(StressProfiles, DescribeEveryRegistrationOnce) {
     const auto& profiles = moduleProfiles();
-    EXPECT_EQ(profiles.size(), std::size(expectedRegistrations));
+    // The profiles are made from the entries of host/ModulePins.cpp.
+    EXPECT_EQ(profiles.size(), std::size(expectedRegistrations)) << whereModulePinsEntryGoes;
     for (const ExpectedRegistration& r : expectedRegistrations) {
         SCOPED_TRACE(narrowToAscii(r.moduleId));
         const auto found = std::count_if(profiles.begin(), profiles.end(), [&](const auto& p) {
             return p.subType == r.subType && p.id == r.moduleId;
         });
-        EXPECT_EQ(found, 1);
+        EXPECT_EQ(found, 1) << whereModulePinsEntryGoes;
     }
     for (const ModuleProfile& profile : profiles) {
         SCOPED_TRACE(profile.label());
@@ -186,10 +187,13 @@ private:
 // The fake module's own profile and seed: nothing the library registers, or
 // where, changes what this case does.
 TEST(StressCase, ReportsWhatAFaultyModuleDoes) {
-    const ModuleProfile fake{Gui2Part,
-                             u"FakeTwoFloats",
-                             ModuleKind::Invisible,
-                             {{0, PinRole::Float}, {1, PinRole::Float}}};
+    const ModuleProfile fake{{Gui2Part,
+                              u"FakeTwoFloats",
+                              ModuleKind::Invisible,
+                              {{0, PinRole::Float, testhost::PinDirection::In, "a float"},
+                               {1, PinRole::Float, testhost::PinDirection::In, "a float"}},
+                              std::nullopt},
+                             0};
     struct Case {
         Fault fault;
         const char* report; // part of the first failure; none for a sound module
