@@ -78,6 +78,7 @@ struct Resource {
 
 class Scenario {
 public:
+    // `factory` is lent (the library's, loaded until the scenario is gone);
     // `folder` is the scenario file's, which the files the host reads and
     // writes are relative to; the run is printed on `out`.
     Scenario(gmpi::IMpFactory2* factory, std::string folder, std::ostream& out);
