@@ -83,9 +83,10 @@ template <class Match> bool walkTo(EnumListReader& reader, Match match) {
 } // namespace
 
 // The index of a comma list: the start of every item, and entries only for
-// the items whose id does not follow from the item before and for the
-// separators. The items after an id break, up to the next one, count on from
-// its id: together they are a run of ids.
+// the items whose id does not follow from the item before and for each run of
+// separators side by side. The items after an id break, up to the next one,
+// count on from its id: together they are a run of ids. A run of separators
+// is passed over in one step however long it is.
 struct EnumListReader::Index {
     struct IdBreak {
         uint32_t item;
@@ -97,16 +98,27 @@ struct EnumListReader::Index {
     uint32_t size() const { return uint32_t(starts.size()); }
     int32_t idOf(uint32_t item) const;
     bool isSeparatorItem(uint32_t item) const {
-        return std::binary_search(separators.begin(), separators.end(), item);
+        const size_t after = separatorRunAfter(item);
+        return after > 0 && item - separatorRuns[after - 1].item < separatorRunLength(after - 1);
     }
     // The first item with that id that is not a separator; size() when none.
     uint32_t itemWithId(int32_t id) const;
     // The line-th item that is not a separator; size() when none.
     uint32_t itemOfLine(int32_t line) const;
+    // The first item after `item` that is not a separator; size() when none.
+    uint32_t lineAfter(uint32_t item) const;
 
-    std::vector<uint32_t> starts;     // where each item begins in the text
-    std::vector<IdBreak> breaks;      // in item order, item 0 first
-    std::vector<uint32_t> separators; // the separator items in order
+    // Separators side by side: the first of them, and how many separators
+    // the list has before it.
+    struct SeparatorRun {
+        uint32_t item;
+        uint32_t before;
+    };
+
+    std::vector<uint32_t> starts;            // where each item begins in the text
+    std::vector<IdBreak> breaks;             // in item order, item 0 first
+    std::vector<SeparatorRun> separatorRuns; // in item order, none side by side
+    uint32_t separators = 0;                 // in all
     // Each run of ids lies above the run before it and none passes
     // 2147483647, so an id lies in at most one run.
     bool idsAscending = true;
@@ -114,6 +126,18 @@ struct EnumListReader::Index {
 private:
     uint32_t runEnd(size_t run) const {
         return run + 1 < breaks.size() ? breaks[run + 1].item : size();
+    }
+    uint32_t separatorRunLength(size_t run) const {
+        const uint32_t end =
+            run + 1 < separatorRuns.size() ? separatorRuns[run + 1].before : separators;
+        return end - separatorRuns[run].before;
+    }
+    // The first run of separators that begins after the item; separatorRuns.size() when none.
+    size_t separatorRunAfter(uint32_t item) const {
+        const auto after =
+            std::upper_bound(separatorRuns.begin(), separatorRuns.end(), item,
+                             [](uint32_t k, const SeparatorRun& run) { return k < run.item; });
+        return size_t(std::distance(separatorRuns.begin(), after));
     }
     // The item of the run with that id, if the run has one; size() when not.
     uint32_t inRun(size_t run, int32_t id) const {
@@ -136,15 +160,21 @@ EnumListReader::Index::Index(std::u16string_view text) {
         const uint32_t id = parts.hasId ? uint32_t(platform::parseInt32(parts.id)) : previousId + 1;
         if (item == 0 || id != previousId + 1)
             breaks.push_back({item, int32_t(id)});
-        if (isSeparator(trimmed(parts.text)))
-            separators.push_back(item);
+        if (isSeparator(trimmed(parts.text))) {
+            const bool sideBySide =
+                !separatorRuns.empty() &&
+                separatorRuns.back().item + (separators - separatorRuns.back().before) == item;
+            if (!sideBySide)
+                separatorRuns.push_back({item, separators});
+            ++separators;
+        }
         starts.push_back(uint32_t(start));
         previousId = id;
         start = extent.end + 1;
     }
     // Kept to their size: what stays is a few bytes per item.
     breaks.shrink_to_fit();
-    separators.shrink_to_fit();
+    separatorRuns.shrink_to_fit();
     int64_t lastOfRunBefore = int64_t(std::numeric_limits<int32_t>::min()) - 1;
     for (size_t run = 0; run < breaks.size() && idsAscending; ++run) {
         const int64_t first = breaks[run].id;
@@ -180,19 +210,29 @@ uint32_t EnumListReader::Index::itemWithId(int32_t id) const {
 }
 
 uint32_t EnumListReader::Index::itemOfLine(int32_t line) const {
-    // Separator j has separators[j] - j lines before it, a number that never
-    // falls along the list: the line's item comes after those with at most
-    // `line` lines before them.
-    size_t low = 0, high = separators.size();
-    while (low < high) {
-        const size_t middle = low + (high - low) / 2;
-        if (int64_t(separators[middle]) - int64_t(middle) <= line)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    const int64_t item = int64_t(line) + int64_t(low);
+    // A run of separators has item - before lines before it, a number that
+    // rises along the list. The line's item comes after every separator of
+    // the runs with at most `line` lines before them, and before the others.
+    const auto past = std::partition_point(
+        separatorRuns.begin(), separatorRuns.end(), [line](const SeparatorRun& run) {
+            return int64_t(run.item) - int64_t(run.before) <= int64_t(line);
+        });
+    const uint32_t passed = past == separatorRuns.end() ? separators : past->before;
+    const int64_t item = int64_t(line) + int64_t(passed);
     return item < int64_t(size()) ? uint32_t(item) : size();
+}
+
+uint32_t EnumListReader::Index::lineAfter(uint32_t item) const {
+    uint64_t next = uint64_t(item) + 1;
+    // A next item that is a separator lies in a run, which ends before an
+    // item or at the end.
+    const size_t after = separatorRunAfter(uint32_t(next));
+    if (after > 0) {
+        const uint64_t end =
+            uint64_t(separatorRuns[after - 1].item) + separatorRunLength(after - 1);
+        next = std::max(next, end);
+    }
+    return next < size() ? uint32_t(next) : size();
 }
 
 EnumListReader::EnumListReader(const std::u16string& text) : EnumListReader(std::u16string(text)) {}
@@ -362,6 +402,30 @@ bool EnumListReader::seekLine(int32_t line) {
     if (found == items->size())
         return toEnd(*items);
     positionAt(*items, found);
+    return true;
+}
+
+bool EnumListReader::nextLine() {
+    if (rangeForm) { // range items are never separators
+        next();
+        return current.index != -1;
+    }
+    const Index* items = listIndex();
+    if (!items) {
+        do
+            next();
+        while (current.index != -1 && isSeparator(current.text));
+        return current.index != -1;
+    }
+    if (current.index == -1)
+        return toEnd(*items);
+    const uint32_t found = items->lineAfter(uint32_t(current.index));
+    if (found == items->size())
+        return toEnd(*items);
+    if (found == uint32_t(current.index) + 1)
+        nextInList(); // the walk's own step: the id follows from this item's
+    else
+        positionAt(*items, found);
     return true;
 }
 

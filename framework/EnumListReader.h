@@ -6,11 +6,12 @@
 // A walk reads the text item by item. The first seek in the comma form reads
 // it once more into an index (where each item starts, the ids that do not
 // follow from the item before, which items are separators: 4 bytes an item
-// and a few for each id break and separator), from which every later seek
-// reaches its item directly. An id is found by bisection while the runs of
-// ids ascend, as lists write them; ids out of order cost a look at each run.
-// Copies of a reader share the text and the index and have positions of
-// their own; they are for one thread.
+// and a few for each id break and each run of separators side by side), from
+// which every later seek, and every step to the next line, reaches its item
+// directly. An id is found by bisection while the runs of ids ascend, as
+// lists write them; ids out of order cost a look at each run. Copies of a
+// reader share the text and the index and have positions of their own; they
+// are for one thread.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +52,10 @@ public:
     // Position on the line-th item (from 0) that is not a separator: the item
     // a list shows on that line, separators taking none. The same failure.
     bool seekLine(int32_t line);
+    // Position on the first item after this one that is not a separator: the
+    // next line, reached without reading the separators between. The same
+    // failure.
+    bool nextLine();
     // Reads a comma list into its index now rather than at the first seek.
     void indexItems() { listIndex(); }
 

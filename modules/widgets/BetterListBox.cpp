@@ -296,16 +296,15 @@ void BetterListBox::paintLines(IDrawingContext& context, ITextFormat* format, IB
     EnumListReader reader = *itemListPin.list();
     float top = 0.0f;
     float bottom = lineHeight;
-    // The lines above the view are passed over without a walk.
+    // The lines above the view, and the separators between and after the
+    // lines in it, are passed over without a walk: a repaint reaches each
+    // line it draws directly and stops once the view is full.
     if (!reader.seekLine(scrollTop))
         return;
-    int64_t painted = 0;
-    for (; reader.item().index != -1; reader.next()) {
-        const EnumListItem& item = reader.item();
-        if (EnumListReader::isSeparator(item.text))
-            continue;
-        if (bottom > height || painted == maxPaintedLines)
+    for (int64_t painted = 0; !(bottom > height) && painted < maxPaintedLines; ++painted) {
+        if (painted > 0 && !reader.nextLine())
             break;
+        const EnumListItem& item = reader.item();
         const GuiRect line{0.0f, top, contentWidth, bottom};
         if (item.id == selectedIdPin.get() && selectionBrush)
             context.paintRect(&line, selectionBrush);
@@ -316,7 +315,6 @@ void BetterListBox::paintLines(IDrawingContext& context, ITextFormat* format, IB
         }
         top += lineHeight;
         bottom += lineHeight;
-        ++painted;
     }
 }
 

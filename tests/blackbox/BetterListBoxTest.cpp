@@ -20,6 +20,7 @@ using blackbox::sameColour;
 using blackbox::sameRect;
 using blackbox::Sends;
 using blackbox::sent;
+using blackbox::separatorRuns;
 
 namespace {
 
@@ -844,7 +845,7 @@ protected:
         set(pinItemList, model.list);
         lines = model.lines();
         count = int32_t(model.items.size());
-        selected = lines.at(3).id;
+        selected = lines.size() > 3 ? lines[3].id : -1; // no line holds -1
         set(pinSelectedId, selected);
         place({0, 0, width, height});
         sends();
@@ -983,6 +984,48 @@ TEST_F(BetterListBoxLongListTest, ShowsSelectsAndScrollsEveryShapeOfItemAtEveryP
         expectPresses();
         scrollTo(0, 5);
         expectView();
+        dropWidget();
+    }
+}
+
+// Separators take no line wherever they stand and however many stand
+// together: before the first item, after the last, in runs between items
+// (across the top and the bottom of the view), alone. Each view from the top
+// to the bottom, drawn and pressed item by item as the list says.
+TEST_F(BetterListBoxLongListTest, SeparatorsAnywhereTakeNoLine) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> runs; // items and separators in turn
+    };
+    const Case cases[] = {
+        {"separators before the first item", {0, 40, 60}},
+        {"separators after the last item", {60, 40}},
+        {"one separator before, one after", {0, 1, 30, 1}},
+        {"runs between items", {3, 1, 20, 2, 1, 40, 1, 5, 24, 3, 25, 100, 30}},
+        {"a long run between two items", {1, 20000, 1}},
+        {"one item, then a long run", {1, 20000}},
+        {"nothing but separators", {0, 60}},
+        {"runs before, between and after", {0, 5, 10, 3, 10, 5, 1, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeBox(separatorRuns(c.runs));
+        const int32_t shown = int32_t(lines.size());
+        // Every page boundary of the lines: the last full page, the page after
+        // it, the last line alone, the first past the lines, and the bottom.
+        std::vector<int32_t> stops = {0,         1,     shown - inView, shown - inView + 1,
+                                      shown - 1, shown, maxTop()};
+        for (int32_t k = 1; k < shown; k += 7)
+            stops.push_back(k);
+        std::sort(stops.begin(), stops.end());
+        stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
+        for (const int32_t line : stops) {
+            if (line < 0 || line > maxTop())
+                continue;
+            scrollTo(line);
+            expectView();
+            expectPresses();
+        }
         dropWidget();
     }
 }

@@ -144,6 +144,40 @@ inline ItemListModel assortedItems(int32_t count) {
     return model;
 }
 
+// Items "item<k>" and separators in runs: `runs` gives the lengths of the
+// runs, items and separators in turn, items first (0 for a list that begins
+// with separators). The separators are of the four kinds, some in white
+// space; the first of every run of three or more has an id, which the items
+// after it count on from.
+inline ItemListModel separatorRuns(const std::vector<int32_t>& runs) {
+    const std::u16string kinds[] = {u"----", u" <<<< ", u">>>>>", u"||||"};
+    ItemListModel model;
+    int32_t previousId = -1;
+    for (size_t run = 0; run < runs.size(); ++run) {
+        const bool separators = run % 2 == 1;
+        for (int32_t k = 0; k < runs[run]; ++k) {
+            if (!model.items.empty())
+                model.list += u',';
+            const int32_t at = int32_t(model.items.size());
+            ListedItem item{"item" + std::to_string(at), previousId + 1, separators};
+            if (separators) {
+                const std::u16string& kind = kinds[size_t(at) % 4];
+                model.list += kind;
+                item.text = "separator";
+                if (k == 0 && runs[run] >= 3) {
+                    item.id = 1000 * int32_t(run);
+                    model.list += u"=" + wide(std::to_string(item.id));
+                }
+            } else {
+                model.list += wide(item.text);
+            }
+            previousId = item.id;
+            model.items.push_back(item);
+        }
+    }
+    return model;
+}
+
 // "range first,last" and its items.
 inline ItemListModel rangeItems(int32_t first, int32_t last) {
     ItemListModel model{u"range " + wide(std::to_string(first)) + u"," + wide(std::to_string(last)),

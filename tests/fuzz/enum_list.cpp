@@ -1,6 +1,6 @@
 // Feeds arbitrary UTF-16 text to the item-list reader and checks that the
-// walk, the count and the seeks (by position, line and id) agree as the
-// reader documents.
+// walk, the count, the seeks (by position, line and id) and the step to the
+// next line agree as the reader documents.
 #include "framework/EnumListReader.h"
 
 #include <cstddef>
@@ -85,6 +85,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         sameAs(reader, i);
         require(reader.seekLine(line++));
         sameAs(reader, i);
+        // The next line is the next item that is not a separator.
+        EnumListReader following = reader;
+        size_t next = i + 1;
+        while (next < items.size() && EnumListReader::isSeparator(items[next].text))
+            ++next;
+        if (next < items.size()) {
+            require(following.nextLine());
+            sameAs(following, next);
+        } else if (complete) {
+            require(!following.nextLine() && following.item().index == -1);
+        }
         size_t holder = 0;
         while (items[holder].id != item.id || EnumListReader::isSeparator(items[holder].text))
             ++holder;

@@ -370,6 +370,77 @@ TEST(EnumListReader, LinesPassOverSeparators) {
     EXPECT_FALSE(range.seekLine(-1));
 }
 
+// The step to the next line, from every place a walk reaches and from line to
+// line after a seek, lands where a walk lands on the first item after it that
+// is not a separator, or past the end as a walk leaves it: leading and
+// trailing separators, runs of them, some with ids that the items after them
+// count on from, and lists of nothing but separators.
+TEST(EnumListReader, NextLineLandsWhereAWalkLands) {
+    std::u16string runs; // runs of 1 to 40 separators between runs of items
+    for (int i = 0; i < 600; ++i) {
+        runs += i ? u"," : u"";
+        const bool separator = (i / 40) % 3 == 1 || i % 11 == 4 || (i % 29 == 7 && i % 2 == 0);
+        runs += separator ? (i % 4 == 0 ? u" ----" : u"<<<<") : u"w";
+        if (i % 13 == 0) {
+            runs += u'=';
+            for (const char c : std::to_string(1000 - i))
+                runs += char16_t(c);
+        }
+    }
+    const std::u16string texts[] = {
+        u"a,b,c",
+        u"----,<<<<,a,b",
+        u"a,b,----,||||",
+        u"a,----,>>>>,b,<<<<,c",
+        u"----,<<<<,>>>>",
+        u"----",
+        u"",
+        u"a,----=9,b,||||=2,||||,c=7,d",
+        u" ---- ,a, <<<< ",
+        u",----,a,",
+        u"a,----,",
+        u"range 3,7",
+        u"range 7,3",
+        runs,
+    };
+    for (const std::u16string& text : texts) {
+        const Item shown{0, 0, text.size() < 60 ? text : u"(the runs)"};
+        SCOPED_TRACE(::testing::Message() << shown);
+        EnumListReader all(text);
+        const auto items = walk(all, 1000);
+        for (size_t k = 0; k <= items.size(); ++k) {
+            SCOPED_TRACE(k);
+            EnumListReader reader(text);
+            reader.first();
+            for (size_t step = 0; step < k; ++step)
+                reader.next();
+            const Position byWalk = walkedTo(text, [k](const EnumListItem& item) {
+                return item.index > int32_t(k) && !EnumListReader::isSeparator(item.text);
+            });
+            EXPECT_EQ(reader.nextLine(), byWalk.item.index != -1);
+            EXPECT_EQ(positionOf(reader), byWalk);
+        }
+
+        EnumListReader reader(text);
+        int32_t lines = 0;
+        for (bool more = reader.seekLine(0); more; more = reader.nextLine()) {
+            int32_t walked = 0;
+            const Position lineByWalk = walkedTo(text, [lines, &walked](const EnumListItem& item) {
+                return !EnumListReader::isSeparator(item.text) && walked++ == lines;
+            });
+            ASSERT_EQ(positionOf(reader), lineByWalk) << "line " << lines;
+            ++lines;
+        }
+        EXPECT_EQ(lines, std::count_if(items.begin(), items.end(), [](const Item& item) {
+                      return !EnumListReader::isSeparator(item.text);
+                  }));
+        const Position end = walkedTo(text, [](const EnumListItem&) { return false; });
+        EXPECT_EQ(positionOf(reader), end);
+        EXPECT_FALSE(reader.nextLine());
+        EXPECT_EQ(positionOf(reader), end);
+    }
+}
+
 // Copies share the text and its index and move on their own.
 TEST(EnumListReader, CopiesMoveOnTheirOwn) {
     std::u16string text = u"a,----,b=5,c";
