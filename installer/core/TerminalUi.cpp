@@ -31,7 +31,9 @@ bool TerminalUi::readLine(std::u16string& line) {
         return false;
     if (!bytes.empty() && bytes.back() == '\r')
         bytes.pop_back();
-    line = decodeText(bytes);
+    // A line that is not text of the system's code page (which on Linux takes
+    // any bytes) reads as an empty one.
+    line = decodeText(bytes).value_or(std::u16string());
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -227,6 +228,7 @@ protected:
     static void typeFolder(HWND form, const std::u16string& text) {
         SendMessageW(GetDlgItem(form, IDC_XVSTDIR), WM_SETTEXT, 0, LPARAM(text.c_str()));
     }
+    void installIntoTheDataFilesFolder(const fs::path& folder, const std::u16string& title);
     // Presses "CANCEL" and answers Yes; the program ends with 2.
     void cancel(HWND form) {
         press(GetDlgItem(form, IDC_COMMAND2));
@@ -467,6 +469,76 @@ TEST_F(DialogTest, BrowseCancelledLeavesTheFolderText) {
     ASSERT_TRUE(waitUntil([&] { return !IsWindow(picker) || !IsWindowVisible(picker); }));
     EXPECT_EQ(textOf(GetDlgItem(form, IDC_XVSTDIR)), u"typed by hand");
     cancel(form);
+}
+
+// ---- The data file as Windows programs read text ---------------------------
+// 8-bit text that is not UTF-8 is in the system's code page, which wine takes
+// from the locale: the test command runs these cases in a locale of code page
+// 1252, and those of DialogCodePage1251Test in a Russian one. UTF-16 is read
+// after its byte order mark.
+
+// The bytes of an ASCII path, the same in every code page; none for another.
+std::optional<std::string> asciiBytesOf(const fs::path& path) {
+    std::string bytes;
+    for (const char16_t c : path.u16string()) {
+        if (c >= 0x80)
+            return std::nullopt;
+        bytes += char(c);
+    }
+    return bytes;
+}
+
+// Starts the installer on the data file it has, expects the folder and the
+// title read from it, and installs into that folder.
+void DialogTest::installIntoTheDataFilesFolder(const fs::path& folder,
+                                               const std::u16string& title) {
+    const HWND form = start();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(textOf(GetDlgItem(form, IDC_XPRODID)), u"12");
+    EXPECT_EQ(textOf(GetDlgItem(form, IDC_XVSTDIR)), folder.u16string());
+    EXPECT_EQ(textOf(GetDlgItem(form, IDC_TITULO)), title);
+    press(GetDlgItem(form, IDC_COMMAND1));
+    const HWND done = run->waitForWindow(u"Thank You!");
+    ASSERT_NE(done, nullptr);
+    answer(done, IDOK);
+    EXPECT_EQ(run->waitForExit(), 0);
+    EXPECT_EQ(readBytes(folder / "QUORVST12" / "readme.txt"), "read me");
+}
+
+TEST_F(DialogTest, ReadsADataFileInCodePage1252) {
+    ASSERT_EQ(GetACP(), 1252u) << "the test command sets a locale of code page 1252";
+    const std::optional<std::string> rootBytes = asciiBytesOf(root);
+    ASSERT_TRUE(rootBytes) << "the temporary folder's name is not ASCII";
+    writeBytes(program / "QUORVSTINSTALLER.001",
+               "12\r\n" + *rootBytes + "\\Plug-ins \x80 \x96 \x92 \x93 \x94\r\nTAVRI \x96 GUI\r\n");
+    installIntoTheDataFilesFolder(root / fs::path(u"Plug-ins \u20AC \u2013 \u2019 \u201C \u201D"),
+                                  u"TAVRI \u2013 GUI");
+}
+
+TEST_F(DialogTest, ReadsADataFileInUtf16) {
+    const fs::path folder = root / fs::path(u"Plug-ins \u03A9\u00E9\u4E2D");
+    const std::u16string text = u"12\r\n" + folder.u16string() + u"\r\nTAVRI \u03A9\r\n";
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t unit : text) {
+        bytes += char(unit & 0xFF);
+        bytes += char(unit >> 8);
+    }
+    writeBytes(program / "QUORVSTINSTALLER.001", bytes);
+    installIntoTheDataFilesFolder(folder, u"TAVRI \u03A9");
+}
+
+// Runs on its own, in a Russian locale (see the test command).
+class DialogCodePage1251Test : public DialogTest {};
+
+TEST_F(DialogCodePage1251Test, ReadsADataFileInCodePage1251) {
+    ASSERT_EQ(GetACP(), 1251u) << "the test command sets a locale of code page 1251";
+    const std::optional<std::string> rootBytes = asciiBytesOf(root);
+    ASSERT_TRUE(rootBytes) << "the temporary folder's name is not ASCII";
+    // "Папка" and "Тест" in code page 1251.
+    writeBytes(program / "QUORVSTINSTALLER.001",
+               "12\r\n" + *rootBytes + "\\\xCF\xE0\xEF\xEA\xE0\r\n\xD2\xE5\xF1\xF2\r\n");
+    installIntoTheDataFilesFolder(root / fs::path(u"\u041F\u0430\u043F\u043A\u0430"),
+                                  u"\u0422\u0435\u0441\u0442");
 }
 
 TEST_F(DialogTest, MissingDataFileStopsBeforeTheDialog) {
