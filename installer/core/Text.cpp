@@ -43,6 +43,10 @@ std::optional<std::u16string> decodeUtf16(std::string_view bytes, bool bigEndian
     return text;
 }
 
+bool isSeparator(char16_t c) {
+    return c == u'\\' || c == u'/';
+}
+
 } // namespace
 
 std::string toUtf8(std::u16string_view text) {
@@ -94,14 +98,48 @@ bool lessIgnoringCase(std::u16string_view a, std::u16string_view b) {
     return a < b;
 }
 
-bool isBlank(std::u16string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char16_t c) { return c == u' ' || c == u'\t'; });
+std::u16string_view trimmed(std::u16string_view text) {
+    const size_t first = text.find_first_not_of(u" \t");
+    if (first == std::u16string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(u" \t") - first + 1);
 }
 
 bool hasControlCharacter(std::u16string_view text) {
     return std::any_of(text.begin(), text.end(),
                        [](char16_t c) { return c < u' ' || (c >= 0x7F && c <= 0x9F); });
+}
+
+bool isFullWindowsPath(std::u16string_view text) {
+    const auto isDriveLetter = [](char16_t c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+    };
+    if (text.size() >= 3 && isDriveLetter(text[0]) && text[1] == u':' && isSeparator(text[2]))
+        return true;
+    // "\\server\share": two separators, a server name, one separator, a share name.
+    if (text.size() < 2 || !isSeparator(text[0]) || !isSeparator(text[1]))
+        return false;
+    const auto nameEnd = [&](size_t from) {
+        return size_t(std::find_if(text.begin() + std::ptrdiff_t(from), text.end(), isSeparator) -
+                      text.begin());
+    };
+    const size_t serverEnd = nameEnd(2);
+    const std::u16string_view server = text.substr(2, serverEnd - 2);
+    if (server.empty() || server == u"." || server == u"?" || serverEnd == text.size())
+        return false;
+    return nameEnd(serverEnd + 1) > serverEnd + 1;
+}
+
+bool isFullPosixPath(std::u16string_view text) {
+    return !text.empty() && text[0] == u'/';
+}
+
+bool isFullPath(std::u16string_view text) {
+#ifdef _WIN32
+    return isFullWindowsPath(text);
+#else
+    return isFullPosixPath(text);
+#endif
 }
 
 } // namespace installer

@@ -1,5 +1,5 @@
-// Text helpers of the installer: UTF-8 and UTF-16, the data file's lines, and
-// the file list's order.
+// Text helpers of the installer: UTF-8 and UTF-16, the data file's lines, the
+// file list's order, and the checks of a chosen folder.
 #pragma once
 
 #include <optional>
@@ -33,8 +33,8 @@ std::vector<std::u16string> splitLines(std::u16string_view text);
 // then by code unit, so that the order is total.
 bool lessIgnoringCase(std::u16string_view a, std::u16string_view b);
 
-// True when the text is empty or only spaces and tabs.
-bool isBlank(std::u16string_view text);
+// The text without the spaces and tabs at either end.
+std::u16string_view trimmed(std::u16string_view text);
 
 // True when the text holds a control character: a zero, another of U+0001 to
 // U+001F, U+007F or one of U+0080 to U+009F. Such text is no name to hand to
@@ -43,5 +43,16 @@ bool isBlank(std::u16string_view text);
 // (code page 1252 reads its unused bytes as U+0081, U+008D, U+008F, U+0090
 // and U+009D).
 bool hasControlCharacter(std::u16string_view text);
+
+// A full folder path of Windows: a drive letter, ":" and a separator ("C:\..."),
+// or a share ("\\server\share..."), where "/" is a separator as "\" is. Not
+// the device and long-path namespaces ("\\.\...", "\\?\..."), nor a path
+// relative to the current folder, to the current drive's root ("\plugins") or
+// to a drive's current folder ("C:plugins").
+bool isFullWindowsPath(std::u16string_view text);
+// A full path of POSIX: one that begins with "/".
+bool isFullPosixPath(std::u16string_view text);
+// A full path of the build's own platform.
+bool isFullPath(std::u16string_view text);
 
 } // namespace installer

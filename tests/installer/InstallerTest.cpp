@@ -531,6 +531,107 @@ INSTANTIATE_TEST_SUITE_P(
         ChosenFolderCase{"PickedC1", u"{temp}Plug\u009Bins", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The folder as the user means it, however it came: white space at either
+// end is no part of it, and a folder that is not a full path is refused before
+// anything is made (it would be made under whatever the current folder is),
+// with the dialog left open for another.
+enum class Came { FromTheDataFile, Typed, Picked };
+struct FolderAsMeantCase {
+    const char* name;
+    Came came;
+    std::u16string text; // "{plugins}": the plug-in folder
+    bool full;           // installed into the plug-in folder, else refused
+};
+void PrintTo(const FolderAsMeantCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FolderAsMeantTest : public InstallTest,
+                          public ::testing::WithParamInterface<FolderAsMeantCase> {
+protected:
+    // The relative folders would be made here.
+    fs::path current() const { return temp.path() / "current"; }
+};
+
+TEST_P(FolderAsMeantTest, IsTrimmedAndMustBeAFullPath) {
+    writeBytes(vstfiles() / "a.sem", "a");
+    fs::create_directory(current());
+    const fs::path wasCurrent = fs::current_path();
+    fs::current_path(current());
+    std::u16string text = GetParam().text;
+    if (const size_t at = text.find(u"{plugins}"); at != std::u16string::npos)
+        text.replace(at, 9, nameOf(plugins));
+    if (GetParam().came == Came::FromTheDataFile)
+        writeBytes(dataFile(), "12\r\n" + installer::toUtf8(text) + "\r\nTitle\r\n");
+    if (GetParam().came == Came::Picked)
+        ui.pickedFolders = {text};
+    Lines boxAfterFirstPress;
+    Lines logAfterFirstPress{u"not run"};
+    ui.user = [&](Form1& form) {
+        if (GetParam().came == Came::Typed)
+            form.editFolderText(text);
+        if (GetParam().came == Came::Picked)
+            form.Command3_Click();
+        form.Command1_Click();
+        boxAfterFirstPress = {form.folderText()};
+        logAfterFirstPress = form.log();
+        if (form.ended())
+            return;
+        EXPECT_TRUE(folderNames(current()).empty());
+        EXPECT_EQ(folderNames(temp.path()), (std::vector<std::string>{"current", "program"}));
+        form.editFolderText(nameOf(plugins));
+        form.Command1_Click();
+    };
+    const Outcome outcome = run();
+    fs::current_path(wasCurrent);
+
+    EXPECT_EQ(outcome, Outcome::Installed);
+    EXPECT_EQ(readBytes(product() / "a.sem"), "a");
+    EXPECT_TRUE(folderNames(current()).empty());
+    EXPECT_EQ(folderNames(temp.path()),
+              (std::vector<std::string>{"Plugins", "current", "program"}));
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().text, u"INSTALLATION COMPLETE");
+    if (GetParam().full) {
+        // The box shows the folder that was used.
+        EXPECT_EQ(boxAfterFirstPress, Lines{nameOf(plugins)});
+        EXPECT_EQ(logAfterFirstPress, (Lines{u"Inicio", u"dir vst", u"dir vst 2", u"Copy a.sem"}));
+        EXPECT_EQ(ui.messages.size(), 1u);
+        return;
+    }
+    EXPECT_EQ(boxAfterFirstPress, Lines{text});
+    EXPECT_TRUE(logAfterFirstPress.empty());
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(ui.messages[0].title, u"QUORVANE - Installer");
+    EXPECT_EQ(ui.messages[0].text,
+              u"Please indicate a VST files location that is a full folder path.");
+}
+
+const FolderAsMeantCase foldersAsMeant[] = {
+    {"TypedSpaceAtTheEnd", Came::Typed, u"{plugins} ", true},
+    {"TypedSpacesAtTheStart", Came::Typed, u"  {plugins}", true},
+    {"TypedSpacesAndTabsAtBothEnds", Came::Typed, u" \t{plugins}\t ", true},
+    {"DataFileSpacesAtBothEnds", Came::FromTheDataFile, u"  {plugins}  ", true},
+    {"PickedSpaceAtTheEnd", Came::Picked, u"{plugins} ", true},
+    {"TypedRelative", Came::Typed, u"relplug", false},
+    {"TypedRelativeAfterSpaces", Came::Typed, u"  relplug", false},
+    {"TypedCurrentFolder", Came::Typed, u".", false},
+    {"DataFileRelative", Came::FromTheDataFile, u"relplug", false},
+    {"PickedRelative", Came::Picked, u"relplug", false},
+    {"TypedFromTheRootOfTheDrive", Came::Typed, u"\\tavri relative plug-ins", false},
+    {"TypedInTheDrivesCurrentFolder", Came::Typed, u"C:relplug", false},
+    {"PickedShareWithoutAShareName", Came::Picked, u"\\\\server", false},
+#ifndef _WIN32
+    // The shipped data file's folder is a full path on Windows only.
+    {"DataFileWindowsFolder", Came::FromTheDataFile, u"C:\\Program Files\\VSTPlugins", false},
+    {"TypedInTheHomeFolder", Came::Typed, u"~/plugins", false},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Installer, FolderAsMeantTest, ::testing::ValuesIn(foldersAsMeant),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Each failing step ends the program with a message naming the step and the
 // path, never with "INSTALLATION COMPLETE".
 class FailedInstallTest : public InstallTest {

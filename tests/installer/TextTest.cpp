@@ -1,4 +1,5 @@
-// The installer's text helpers: decoding, line splitting and the file list's order.
+// The installer's text helpers: decoding, line splitting, the file list's
+// order and the checks of a folder.
 #include "installer/core/Text.h"
 
 #include <gtest/gtest.h>
@@ -139,10 +140,22 @@ TEST(LessIgnoringCase, OrdersWithoutRegardToCaseThenByCodeUnit) {
     EXPECT_FALSE(installer::lessIgnoringCase(u"a", u"a"));
 }
 
-TEST(IsBlank, OnlySpacesAndTabs) {
-    EXPECT_TRUE(installer::isBlank(u""));
-    EXPECT_TRUE(installer::isBlank(u" \t "));
-    EXPECT_FALSE(installer::isBlank(u" x"));
+TEST(Trimmed, DropsSpacesAndTabsAtEitherEnd) {
+    struct Case {
+        std::u16string text, trimmed;
+    };
+    const Case cases[] = {
+        {u"", u""},
+        {u" \t ", u""},
+        {u" x", u"x"},
+        {u"C:\\inst\\F3 ", u"C:\\inst\\F3"},
+        {u"  C:\\inst\\F3", u"C:\\inst\\F3"},
+        {u"\t/a b/c \t ", u"/a b/c"},
+        {u"a\u00A0", u"a\u00A0"}, // only spaces and tabs
+        {u"a\r", u"a\r"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(installer::trimmed(c.text), c.trimmed) << installer::toUtf8(c.text);
 }
 
 TEST(HasControlCharacter, C0DeleteAndC1) {
@@ -159,6 +172,62 @@ TEST(HasControlCharacter, C0DeleteAndC1) {
     const char16_t taken[] = {0x20, 0x7E, 0xA0, 0x20AC, 0xDC80, 0xDC85, 0xDC9F, 0xDCFF};
     for (const char16_t c : taken)
         EXPECT_FALSE(installer::hasControlCharacter(around(c))) << int(c);
+}
+
+TEST(IsFullPath, WindowsDrivesAndShares) {
+    struct Case {
+        std::u16string text;
+        bool full;
+    };
+    const Case cases[] = {
+        {u"C:\\Program Files\\VSTPlugins", true},
+        {u"z:\\", true},
+        {u"D:/plugins", true},
+        {u"\\\\server\\share", true},
+        {u"\\\\server\\share\\plugins", true},
+        {u"//server/share/plugins", true},
+        {u"relplug", false},
+        {u"\\plugins", false},
+        {u"/plugins", false},
+        {u"C:plugins", false},
+        {u"C:", false},
+        {u"1:\\plugins", false},
+        {u"\u00C9:\\plugins", false},
+        {u"\\\\server", false},
+        {u"\\\\server\\", false},
+        {u"\\\\\\share", false},
+        {u"\\\\.\\C:\\plugins", false},
+        {u"\\\\?\\C:\\plugins", false},
+        {u"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(installer::isFullWindowsPath(c.text), c.full) << installer::toUtf8(c.text);
+}
+
+TEST(IsFullPath, PosixFromTheRoot) {
+    struct Case {
+        std::u16string text;
+        bool full;
+    };
+    const Case cases[] = {
+        {u"/", true},
+        {u"/usr/lib/vst", true},
+        {u"//server/share", true},
+        {u"relplug", false},
+        {u"./plugins", false},
+        {u"~/plugins", false},
+        {u"C:\\Program Files\\VSTPlugins", false},
+        {u"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(installer::isFullPosixPath(c.text), c.full) << installer::toUtf8(c.text);
+#ifdef _WIN32
+    EXPECT_TRUE(installer::isFullPath(u"C:\\plugins"));
+    EXPECT_FALSE(installer::isFullPath(u"/plugins"));
+#else
+    EXPECT_TRUE(installer::isFullPath(u"/plugins"));
+    EXPECT_FALSE(installer::isFullPath(u"C:\\plugins"));
+#endif
 }
 
 } // namespace

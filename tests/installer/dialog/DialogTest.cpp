@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -433,6 +434,39 @@ TEST_F(DialogTest, CancelAnsweredNoKeepsTheDialogAndEmptyFolderIsRefused) {
 
     cancel(form);
     EXPECT_FALSE(fs::exists(defaultFolder));
+}
+
+// A typed folder is taken as the user means it: one that is not a full path
+// is refused with the dialog left open, and spaces at either end are dropped.
+TEST_F(DialogTest, TypedFolderMustBeAFullPathAndLosesItsEndSpaces) {
+    const HWND form = start();
+    ASSERT_NE(form, nullptr);
+    for (const char16_t* text : {u"relplug", u"  \\relplug", u"C:relplug"}) {
+        typeFolder(form, text);
+        press(GetDlgItem(form, IDC_COMMAND1));
+        const HWND refusal = run->waitForWindow(formTitle, {form});
+        ASSERT_NE(refusal, nullptr) << installer::toUtf8(text);
+        EXPECT_EQ(labelsOf(refusal),
+                  Lines{u"Please indicate a VST files location that is a full folder path."});
+        answer(refusal, IDOK);
+        ASSERT_TRUE(waitUntil([&] { return run->windowsTitled(formTitle).size() == 1; }));
+        EXPECT_TRUE(run->running());
+        EXPECT_TRUE(listItems(GetDlgItem(form, IDC_LIST1)).empty());
+    }
+    typeFolder(form, u"  " + plugins.u16string() + u" ");
+    press(GetDlgItem(form, IDC_COMMAND1));
+    const HWND done = run->waitForWindow(u"Thank You!");
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(textOf(GetDlgItem(form, IDC_XVSTDIR)), plugins.u16string());
+    answer(done, IDOK);
+    EXPECT_EQ(run->waitForExit(), 0);
+    EXPECT_EQ(readBytes(plugins / "QUORVST12" / "readme.txt"), "read me");
+    // Nothing else was made, in the program's current folder (root) or beside it.
+    Lines made;
+    for (const auto& entry : fs::directory_iterator(root))
+        made.push_back(entry.path().filename().u16string());
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, (Lines{plugins.filename().u16string(), u"program"}));
 }
 
 TEST_F(DialogTest, BrowseCancelledLeavesTheFolderText) {
