@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,5 +47,17 @@ std::string wideToUtf8(std::u16string_view text);
 
 // The same conversion written portably; it serves as wideToUtf8 on Linux.
 std::string wideToUtf8Portable(std::u16string_view text);
+
+// 8-bit text from outside that is not UTF-8, decoded as the system writes it.
+// On Windows it is text of the system's ANSI code page, decoded by
+// MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS): none when the code page
+// has no character for the bytes (a cut or unknown double-byte sequence). On
+// Linux, where names are bytes, as utf8ToWideCarryingBytes; never none there.
+std::optional<std::u16string> systemCodePageToWide(std::string_view bytes);
+
+// Decodes each well-formed UTF-8 sequence, and carries each byte of anything
+// else as U+DC00 plus the byte, U+DC80 to U+DCFF: lone surrogates that no
+// UTF-8 decodes to, so that the bytes can be had back as they were.
+std::u16string utf8ToWideCarryingBytes(std::string_view bytes);
 
 } // namespace platform

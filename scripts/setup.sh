@@ -7,6 +7,9 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine64 xvfb xauth x11-apps imagemagick
+    # the locale sources from which the Windows build makes the Russian
+    # locale that its dialog tests of code page 1251 run in
+    locales
     libstb-dev libcairo2-dev
     clang-format
 )

@@ -83,6 +83,33 @@ void Form1::failBecause(const std::u16string& text) {
     fail(text + u": " + fs_.failureReason());
 }
 
+// The folder text as the user means it, whether it came from the data file,
+// was typed or was picked: white space at either end is no part of it, and
+// what is left is checked whole before it becomes a path. A folder refused is
+// said so, and the dialog stays open; one taken replaces the text.
+bool Form1::takeFolderAsMeant() {
+    const std::u16string folder(trimmed(xvstdir_));
+    // An empty folder text would make the folders at the root of the current drive.
+    if (folder.empty()) {
+        ui_.message(MessageIcon::Warning, formCaption, u"Please indicate your VST files location.");
+        return false;
+    }
+    if (hasControlCharacter(folder)) {
+        ui_.message(MessageIcon::Warning, formCaption,
+                    u"Please indicate a VST files location without control characters.");
+        return false;
+    }
+    // Any other would be made under whatever the current folder is.
+    if (!isFullPath(folder)) {
+        ui_.message(MessageIcon::Warning, formCaption,
+                    u"Please indicate a VST files location that is a full folder path.");
+        return false;
+    }
+    if (folder != xvstdir_)
+        setFolderText(folder);
+    return true;
+}
+
 void Form1::Form_Load() {
     KeepOnTop(ui_, true);
 }
@@ -105,17 +132,8 @@ void Form1::Command1_Click() {
     const Handling handling(*this);
     if (!handling)
         return;
-    // An empty folder text would make the folders at the root of the current drive.
-    if (isBlank(xvstdir_)) {
-        ui_.message(MessageIcon::Warning, formCaption, u"Please indicate your VST files location.");
+    if (!takeFolderAsMeant())
         return;
-    }
-    // Typed or picked, the folder is checked whole before it becomes a path.
-    if (hasControlCharacter(xvstdir_)) {
-        ui_.message(MessageIcon::Warning, formCaption,
-                    u"Please indicate a VST files location without control characters.");
-        return;
-    }
     addLog(u"Inicio");
     if (!haveFolder(xvstdir_))
         return failBecause(u"Can't make the VST files folder " + xvstdir_);

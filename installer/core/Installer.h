@@ -145,6 +145,7 @@ private:
     class Handling;
     void addLog(std::u16string line);
     bool haveFolder(const std::u16string& path);
+    bool takeFolderAsMeant();
 
     FileSystem& fs_;
     UserInterface& ui_;

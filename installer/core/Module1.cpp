@@ -32,10 +32,13 @@ Outcome Main(FileSystem& files, UserInterface& ui, const std::u16string& program
                    u"Can't read " + path + u": " + files.failureReason());
         return Outcome::Failed;
     }
-    std::string_view text = *content;
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") // a UTF-8 byte order mark
-        text.remove_prefix(3);
-    const std::vector<std::u16string> lines = splitLines(decodeText(text));
+    const std::optional<std::u16string> text = decodeTextFile(*content);
+    if (!text) {
+        ui.message(MessageIcon::Error, errorTitle,
+                   path + u" is not text in UTF-8, UTF-16 or the system's code page");
+        return Outcome::Failed;
+    }
+    const std::vector<std::u16string> lines = splitLines(*text);
     if (lines.size() < 3) {
         ui.message(MessageIcon::Error, errorTitle, path + u" has fewer than three lines");
         return Outcome::Failed;

@@ -7,13 +7,6 @@
 namespace installer {
 namespace {
 
-std::u16string trimmed(const std::u16string& text) {
-    const size_t first = text.find_first_not_of(u" \t");
-    if (first == std::u16string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(u" \t") - first + 1);
-}
-
 // The welcome text's CR LF line breaks as the terminal's own.
 std::u16string withoutCarriageReturns(std::u16string_view text) {
     std::u16string out;
@@ -31,7 +24,9 @@ bool TerminalUi::readLine(std::u16string& line) {
         return false;
     if (!bytes.empty() && bytes.back() == '\r')
         bytes.pop_back();
-    line = decodeText(bytes);
+    // A line that is not text of the system's code page (which on Linux takes
+    // any bytes) reads as an empty one.
+    line = decodeText(bytes).value_or(std::u16string());
     return true;
 }
 
@@ -57,7 +52,7 @@ void TerminalUi::showForm(Form1& form) {
             form.Command2_Click();
             continue;
         }
-        choice = trimmed(choice);
+        choice = std::u16string(trimmed(choice));
         if (choice == u"i") {
             form.Command1_Click();
         } else if (choice == u"c") {
@@ -96,7 +91,7 @@ bool TerminalUi::askYesNo(const std::u16string& title, const std::u16string& tex
             print(u"\n");
             return true;
         }
-        answer = trimmed(answer);
+        answer = std::u16string(trimmed(answer));
         if (answer == u"y" || answer == u"yes" || answer == u"Y" || answer == u"YES")
             return true;
         if (answer == u"n" || answer == u"no" || answer == u"N" || answer == u"NO")

@@ -15,20 +15,62 @@ char16_t foldCase(char16_t c) {
     return c;
 }
 
+bool isHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool isLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// UTF-16 in the byte order given; none for an odd number of bytes or a
+// surrogate that is not half of a pair.
+std::optional<std::u16string> decodeUtf16(std::string_view bytes, bool bigEndian) {
+    if (bytes.size() % 2 != 0)
+        return std::nullopt;
+    std::u16string text;
+    text.reserve(bytes.size() / 2);
+    for (size_t i = 0; i < bytes.size(); i += 2) {
+        const unsigned first = static_cast<unsigned char>(bytes[i]);
+        const unsigned second = static_cast<unsigned char>(bytes[i + 1]);
+        text += char16_t(bigEndian ? first << 8 | second : second << 8 | first);
+    }
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (isHighSurrogate(text[i]) && i + 1 < text.size() && isLowSurrogate(text[i + 1]))
+            ++i;
+        else if (isHighSurrogate(text[i]) || isLowSurrogate(text[i]))
+            return std::nullopt;
+    }
+    return text;
+}
+
+bool isSeparator(char16_t c) {
+    return c == u'\\' || c == u'/';
+}
+
 } // namespace
 
 std::string toUtf8(std::u16string_view text) {
     return platform::wideToUtf8Portable(text);
 }
 
-std::u16string decodeText(std::string_view bytes) {
+std::optional<std::u16string> decodeText(std::string_view bytes) {
     if (platform::isWellFormedUtf8(bytes))
         return platform::utf8ToWide(bytes);
-    std::u16string latin1;
-    latin1.reserve(bytes.size());
-    for (const char byte : bytes)
-        latin1 += char16_t(static_cast<unsigned char>(byte));
-    return latin1;
+    return platform::systemCodePageToWide(bytes);
+}
+
+std::optional<std::u16string> decodeTextFile(std::string_view bytes) {
+    if (bytes.substr(0, 2) == "\xFF\xFE")
+        return decodeUtf16(bytes.substr(2), false);
+    if (bytes.substr(0, 2) == "\xFE\xFF")
+        return decodeUtf16(bytes.substr(2), true);
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        bytes.remove_prefix(3);
+        if (!platform::isWellFormedUtf8(bytes))
+            return std::nullopt;
+        return platform::utf8ToWide(bytes);
+    }
+    return decodeText(bytes);
 }
 
 std::vector<std::u16string> splitLines(std::u16string_view text) {
@@ -56,13 +98,48 @@ bool lessIgnoringCase(std::u16string_view a, std::u16string_view b) {
     return a < b;
 }
 
-bool isBlank(std::u16string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char16_t c) { return c == u' ' || c == u'\t'; });
+std::u16string_view trimmed(std::u16string_view text) {
+    const size_t first = text.find_first_not_of(u" \t");
+    if (first == std::u16string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(u" \t") - first + 1);
 }
 
 bool hasControlCharacter(std::u16string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char16_t c) { return c < u' ' || c == 0x7F; });
+    return std::any_of(text.begin(), text.end(),
+                       [](char16_t c) { return c < u' ' || (c >= 0x7F && c <= 0x9F); });
+}
+
+bool isFullWindowsPath(std::u16string_view text) {
+    const auto isDriveLetter = [](char16_t c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+    };
+    if (text.size() >= 3 && isDriveLetter(text[0]) && text[1] == u':' && isSeparator(text[2]))
+        return true;
+    // "\\server\share": two separators, a server name, one separator, a share name.
+    if (text.size() < 2 || !isSeparator(text[0]) || !isSeparator(text[1]))
+        return false;
+    const auto nameEnd = [&](size_t from) {
+        return size_t(std::find_if(text.begin() + std::ptrdiff_t(from), text.end(), isSeparator) -
+                      text.begin());
+    };
+    const size_t serverEnd = nameEnd(2);
+    const std::u16string_view server = text.substr(2, serverEnd - 2);
+    if (server.empty() || server == u"." || server == u"?" || serverEnd == text.size())
+        return false;
+    return nameEnd(serverEnd + 1) > serverEnd + 1;
+}
+
+bool isFullPosixPath(std::u16string_view text) {
+    return !text.empty() && text[0] == u'/';
+}
+
+bool isFullPath(std::u16string_view text) {
+#ifdef _WIN32
+    return isFullWindowsPath(text);
+#else
+    return isFullPosixPath(text);
+#endif
 }
 
 } // namespace installer

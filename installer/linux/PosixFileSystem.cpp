@@ -92,7 +92,8 @@ bool isLowSurrogate(char16_t c) {
 }
 
 // A byte of a name that is not UTF-8 is carried in the name's text as U+DC00
-// plus the byte, from U+DC80 to U+DCFF: bytes below 0x80 are always UTF-8.
+// plus the byte, from U+DC80 to U+DCFF (platform::utf8ToWideCarryingBytes):
+// bytes below 0x80 are always UTF-8.
 constexpr char16_t byteUnitBase = 0xDC00;
 bool isByteUnit(char16_t c) {
     return c >= byteUnitBase + 0x80 && c <= byteUnitBase + 0xFF;
@@ -118,19 +119,7 @@ FileHandle openSource(const std::string& path, struct stat& status, int& error) 
 } // namespace
 
 std::u16string textOfName(std::string_view bytes) {
-    std::u16string text;
-    while (!bytes.empty()) {
-        const platform::Utf8Sequence sequence = platform::readUtf8Sequence(bytes);
-        const std::string_view read = bytes.substr(0, sequence.length);
-        if (sequence.wellFormed) {
-            platform::appendUtf8ToWide(text, read);
-        } else {
-            for (const char byte : read)
-                text += char16_t(byteUnitBase + static_cast<unsigned char>(byte));
-        }
-        bytes.remove_prefix(read.size());
-    }
-    return text;
+    return platform::utf8ToWideCarryingBytes(bytes);
 }
 
 std::optional<std::string> nameOfText(std::u16string_view text) {

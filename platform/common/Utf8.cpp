@@ -118,6 +118,23 @@ std::u16string utf8ToWide(std::string_view utf8) {
     return wide;
 }
 
+std::u16string utf8ToWideCarryingBytes(std::string_view bytes) {
+    std::u16string text;
+    text.reserve(bytes.size());
+    while (!bytes.empty()) {
+        const Utf8Sequence sequence = readUtf8Sequence(bytes);
+        const std::string_view read = bytes.substr(0, sequence.length);
+        if (sequence.wellFormed) {
+            appendUtf8ToWide(text, read);
+        } else {
+            for (const char byte : read)
+                text += char16_t(0xDC00 + static_cast<unsigned char>(byte));
+        }
+        bytes.remove_prefix(read.size());
+    }
+    return text;
+}
+
 std::string ucs2ToUtf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());

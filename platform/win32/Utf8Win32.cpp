@@ -19,4 +19,24 @@ std::string wideToUtf8(std::u16string_view text) {
     return out;
 }
 
+// A byte or a pair of bytes that the code page cannot read (a lead byte
+// without its trail byte, say) fails the whole text. Code page 1252 reads its
+// five unused bytes as the control characters of their values.
+std::optional<std::u16string> systemCodePageToWide(std::string_view bytes) {
+    if (bytes.empty())
+        return std::u16string();
+    if (bytes.size() > size_t(INT_MAX))
+        return std::nullopt;
+    const int size = int(bytes.size());
+    const int units =
+        MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+    if (units <= 0)
+        return std::nullopt;
+    std::u16string text(size_t(units), u'\0');
+    if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), size,
+                            reinterpret_cast<wchar_t*>(text.data()), units) != units)
+        return std::nullopt;
+    return text;
+}
+
 } // namespace platform

@@ -3,7 +3,10 @@
 #include "InstallerFixture.h"
 
 #ifndef _WIN32
+#include "installer/core/TerminalUi.h"
 #include "installer/linux/PosixFileSystem.h"
+
+#include <sstream>
 #endif
 
 using installer::Form1;
@@ -108,6 +111,39 @@ TEST_F(InstallerTest, NamesThatAreNotUtf8AreCopiedUnderTheirOwnBytes) {
     EXPECT_EQ(log, (std::vector<std::u16string>{u"Inicio", u"dir vst", u"dir vst 2",
                                                 u"Copy a\xDCE4\xDCB8.b", u"Copy M\xDCFAsica.txt",
                                                 u"Copy ok.sem", u"Copy \xDCFF\xDCFE.sem"}));
+}
+
+// A plug-in folder that is not UTF-8, from the data file or typed, is made
+// under exactly its bytes, as the names of "vstfiles" are copied.
+class FolderNotUtf8Test : public InstallerTest {
+protected:
+    const std::string folderName = "Plug-ins \xE9\x81 \xC3\xA9";
+    fs::path folder() const { return temp.path() / folderName; }
+    void expectInstalledUnderItsBytes() {
+        EXPECT_EQ(byteNamesIn(temp.path()), (std::vector<std::string>{folderName, "program"}));
+        EXPECT_EQ(readBytes(folder() / "QUORVST12" / "a.sem"), "a");
+    }
+};
+
+TEST_F(FolderNotUtf8Test, FromTheDataFile) {
+    writeBytes(vstfiles() / "a.sem", "a");
+    writeBytes(dataFile(), "12\r\n" + folder().native() + "\r\nTitle\r\n");
+    ui.user = [](Form1& form) { form.Command1_Click(); };
+    EXPECT_EQ(run(), Outcome::Installed);
+    expectInstalledUnderItsBytes();
+}
+
+TEST_F(FolderNotUtf8Test, TypedOnTheTerminal) {
+    writeBytes(vstfiles() / "a.sem", "a");
+    std::istringstream in("e\n" + folder().native() + "\ni\n\n");
+    std::ostringstream out;
+    installer::TerminalUi terminal(in, out);
+    EXPECT_EQ(installer::Main(realFileSystem(), terminal, nameOf(program())), Outcome::Installed)
+        << out.str();
+    expectInstalledUnderItsBytes();
+    // Shown, each byte that is not UTF-8 is one U+FFFD.
+    EXPECT_NE(out.str().find("Plug-ins \xEF\xBF\xBD\xEF\xBF\xBD \xC3\xA9\n"), std::string::npos)
+        << out.str();
 }
 
 TEST_F(InstallerTest, AProgramFolderWhoseNameIsNotUtf8IsFound) {

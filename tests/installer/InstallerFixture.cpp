@@ -67,6 +67,14 @@ installer::FileSystem& realFileSystem() {
     return files;
 }
 
+bool systemCodePageIs1252() {
+#ifdef _WIN32
+    return GetACP() == 1252;
+#else
+    return true;
+#endif
+}
+
 void ScriptedUi::loadForm(installer::Form1& form) {
     form_ = &form;
     calls.push_back("load");

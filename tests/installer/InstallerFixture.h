@@ -132,4 +132,10 @@ protected:
 // The build's own file system (Windows or Linux).
 installer::FileSystem& realFileSystem();
 
+// Whether cases that read 8-bit text in the system's code page can run as
+// written: on Windows they expect code page 1252, which the test command sets
+// through wine's locale; Linux has no code page (its bytes are carried as
+// they are), so always there.
+bool systemCodePageIs1252();
+
 } // namespace installertest

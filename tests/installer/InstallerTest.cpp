@@ -65,6 +65,7 @@ struct DataFileCase {
     const char* name;
     std::string bytes;
     Lines fields; // product id, folder, title; empty: refused at start-up
+    std::u16string refusal = u" has fewer than three lines"; // after the file's path
 };
 void PrintTo(const DataFileCase& c, std::ostream* out) {
     *out << c.name;
@@ -73,6 +74,7 @@ void PrintTo(const DataFileCase& c, std::ostream* out) {
 class DataFileTest : public InstallerTest, public ::testing::WithParamInterface<DataFileCase> {};
 
 TEST_P(DataFileTest, ReadsThreeLinesOrRefusesToStart) {
+    ASSERT_TRUE(systemCodePageIs1252());
     writeBytes(dataFile(), GetParam().bytes);
     Lines seen;
     ui.user = [&](Form1& form) { seen = {form.productId(), form.folderText(), form.title()}; };
@@ -87,8 +89,19 @@ TEST_P(DataFileTest, ReadsThreeLinesOrRefusesToStart) {
     EXPECT_EQ(ui.calls, std::vector<std::string>{"message INSTALLER SYSTEM ERROR"});
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].icon, MessageIcon::Error);
-    EXPECT_EQ(ui.messages[0].text, nameOf(dataFile()) + u" has fewer than three lines");
+    EXPECT_EQ(ui.messages[0].text, nameOf(dataFile()) + GetParam().refusal);
 }
+
+// Text that is not UTF-8 is read in the system's code page: 1252 on Windows
+// here; on Linux its bytes are carried as they are, to name the same bytes.
+#ifdef _WIN32
+const std::u16string latin1Folder = u"C:\\M\u00FAsica";
+const std::u16string punctuationFolder = u"C:\\\u20AC \u2013 \u2019 \u201C \u201D";
+#else
+const std::u16string latin1Folder = u"C:\\M\xDCFAsica";
+const std::u16string punctuationFolder = u"C:\\\xDC80 \xDC96 \xDC92 \xDC93 \xDC94";
+#endif
+const std::u16string notText = u" is not text in UTF-8, UTF-16 or the system's code page";
 
 INSTANTIATE_TEST_SUITE_P(
     Installer, DataFileTest,
@@ -107,8 +120,36 @@ INSTANTIATE_TEST_SUITE_P(
         DataFileCase{"Utf8",
                      "7\r\nC:\\M\xC3\xBAsica \xCE\xA9\r\nT\r\n",
                      {u"7", u"C:\\M\u00FAsica \u03A9", u"T"}},
-        DataFileCase{
-            "AnsiBytesKept", "7\r\nC:\\M\xFAsica\r\nT\r\n", {u"7", u"C:\\M\u00FAsica", u"T"}},
+        DataFileCase{"CodePage", "7\r\nC:\\M\xFAsica\r\nT\r\n", {u"7", latin1Folder, u"T"}},
+        DataFileCase{"CodePagePunctuation",
+                     "7\r\nC:\\\x80 \x96 \x92 \x93 \x94\r\nT\r\n",
+                     {u"7", punctuationFolder, u"T"}},
+        DataFileCase{"Utf16LittleEndian",
+                     std::string("\xFF\xFE"
+                                 "7\0\r\0\n\0C\0:\0\\\0\xA9\x03\r\0\n\0T\0\r\0\n\0",
+                                 26),
+                     {u"7", u"C:\\\u03A9", u"T"}},
+        DataFileCase{"Utf16BigEndian",
+                     std::string("\xFE\xFF\0"
+                                 "7\0\r\0\n\0C\0:\0\\\x03\xA9\0\r\0\n\0T\0\r\0\n",
+                                 26),
+                     {u"7", u"C:\\\u03A9", u"T"}},
+        DataFileCase{"Utf16OddLength",
+                     "\xFF\xFE"
+                     "7",
+                     {},
+                     notText},
+        DataFileCase{"Utf16LoneSurrogate",
+                     std::string("\xFF\xFE"
+                                 "7\0\r\0\n\0\x34\xD8",
+                                 10),
+                     {},
+                     notText},
+        DataFileCase{"Utf8MarkThenIllFormed",
+                     "\xEF\xBB\xBF"
+                     "7\r\nC:\\M\xFAsica\r\nT\r\n",
+                     {},
+                     notText},
         DataFileCase{"Empty", "", {}}, DataFileCase{"OneLine", "7\r\n", {}},
         DataFileCase{"TwoLines", "7\r\nC:\\VST\r\n", {}},
         DataFileCase{"TwoLinesUnended", "7\r\nC:\\VST", {}}),
@@ -137,7 +178,8 @@ TEST_P(ProductIdTest, IsAFolderNameInsideThePluginFolderOrRefused) {
         EXPECT_EQ(outcome, Outcome::Installed);
         const std::string product = "QUORVST" + GetParam().id;
         EXPECT_EQ(folderNames(plugins), std::vector<std::string>{product});
-        EXPECT_EQ(readBytes(plugins / fs::path(installer::decodeText(product)) / "a.sem"), "a");
+        EXPECT_EQ(readBytes(plugins / fs::path(installer::decodeText(product).value()) / "a.sem"),
+                  "a");
         return;
     }
     EXPECT_EQ(outcome, Outcome::Failed);
@@ -167,6 +209,10 @@ INSTANTIATE_TEST_SUITE_P(
         ProductIdCase{"Backslash", "a\\b", false}, ProductIdCase{"Root", "/", false},
         ProductIdCase{"Drive", "C:", false}, ProductIdCase{"Stream", "12:data", false},
         ProductIdCase{"Tab", "1\t2", false},
+        ProductIdCase{"NextLine",
+                      "1\xC2\x85"
+                      "2",
+                      false},
         ProductIdCase{"Zero",
                       std::string("1\0"
                                   "2",
@@ -205,6 +251,7 @@ protected:
 };
 
 TEST_P(ControlCharacterTest, InADataFileLineStopsTheProgramBeforeAnythingIsMade) {
+    ASSERT_TRUE(systemCodePageIs1252());
     writeBytes(userFile(), "the user's file");
     writeBytes(vstfiles() / "a.sem", "a");
     writeBytes(vstfiles() / "b.sem", "b");
@@ -234,9 +281,20 @@ INSTANTIATE_TEST_SUITE_P(
                       ControlCase{"TabInTheFolder", 2, "{file}\t/Plugins"},
                       ControlCase{"EscapeInTheFolder", 2, "{temp}/Plug\x1Bins"},
                       ControlCase{"DeleteInTheFolder", 2, "{temp}/Plug\x7Fins"},
+                      ControlCase{"NextLineInTheFolder", 2, "{temp}/Plug\xC2\x85ins"},
                       ControlCase{"ZeroInTheTitle", 3, std::string("Ti\0tle", 6)},
-                      ControlCase{"BellInTheTitle", 3, "Title\a"}),
+                      ControlCase{"BellInTheTitle", 3, "Title\a"},
+                      ControlCase{"C1InTheTitle", 3, "Title\xC2\x9F"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+#ifdef _WIN32
+// Code page 1252 reads its unused bytes as control characters of U+0080 to U+009F.
+INSTANTIATE_TEST_SUITE_P(CodePage1252, ControlCharacterTest,
+                         ::testing::Values(ControlCase{"UnusedByteInTheFolder", 2,
+                                                       "{temp}/Plug\x81ins"},
+                                           ControlCase{"UnusedByteInTheTitle", 3, "Title \x9D"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+#endif
 
 // The real file system, except that files cannot be read (as root may read
 // any file, a mode of 000 would not do).
@@ -469,9 +527,112 @@ INSTANTIATE_TEST_SUITE_P(
         ChosenFolderCase{"TypedZeroAfterAFile", std::u16string(u"{file}\0Plugins", 14), false},
         ChosenFolderCase{"TypedTab", u"{file}\tPlugins", false},
         ChosenFolderCase{"TypedCarriageReturn", u"{file}\rPlugins", false},
+        ChosenFolderCase{"TypedNextLine", u"{temp}Plug\u0085ins", false},
         ChosenFolderCase{"PickedZeroAfterAFile", std::u16string(u"{file}\0", 7), true},
-        ChosenFolderCase{"PickedEscape", u"{temp}Plug\x1Bins", true}),
+        ChosenFolderCase{"PickedEscape", u"{temp}Plug\x1Bins", true},
+        ChosenFolderCase{"PickedC1", u"{temp}Plug\u009Bins", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The folder as the user means it, however it came: white space at either
+// end is no part of it, and a folder that is not a full path is refused before
+// anything is made (it would be made under whatever the current folder is),
+// with the dialog left open for another.
+enum class Came { FromTheDataFile, Typed, Picked };
+struct FolderAsMeantCase {
+    const char* name;
+    Came came;
+    std::u16string text; // "{plugins}": the plug-in folder
+    bool full;           // installed into the plug-in folder, else refused
+};
+void PrintTo(const FolderAsMeantCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FolderAsMeantTest : public InstallTest,
+                          public ::testing::WithParamInterface<FolderAsMeantCase> {
+protected:
+    // The relative folders would be made here.
+    fs::path current() const { return temp.path() / "current"; }
+};
+
+TEST_P(FolderAsMeantTest, IsTrimmedAndMustBeAFullPath) {
+    writeBytes(vstfiles() / "a.sem", "a");
+    fs::create_directory(current());
+    const fs::path wasCurrent = fs::current_path();
+    fs::current_path(current());
+    std::u16string text = GetParam().text;
+    if (const size_t at = text.find(u"{plugins}"); at != std::u16string::npos)
+        text.replace(at, 9, nameOf(plugins));
+    if (GetParam().came == Came::FromTheDataFile)
+        writeBytes(dataFile(), "12\r\n" + installer::toUtf8(text) + "\r\nTitle\r\n");
+    if (GetParam().came == Came::Picked)
+        ui.pickedFolders = {text};
+    Lines boxAfterFirstPress;
+    Lines logAfterFirstPress{u"not run"};
+    ui.user = [&](Form1& form) {
+        if (GetParam().came == Came::Typed)
+            form.editFolderText(text);
+        if (GetParam().came == Came::Picked)
+            form.Command3_Click();
+        form.Command1_Click();
+        boxAfterFirstPress = {form.folderText()};
+        logAfterFirstPress = form.log();
+        if (form.ended())
+            return;
+        EXPECT_TRUE(folderNames(current()).empty());
+        EXPECT_EQ(folderNames(temp.path()), (std::vector<std::string>{"current", "program"}));
+        form.editFolderText(nameOf(plugins));
+        form.Command1_Click();
+    };
+    const Outcome outcome = run();
+    fs::current_path(wasCurrent);
+
+    EXPECT_EQ(outcome, Outcome::Installed);
+    EXPECT_EQ(readBytes(product() / "a.sem"), "a");
+    EXPECT_TRUE(folderNames(current()).empty());
+    EXPECT_EQ(folderNames(temp.path()),
+              (std::vector<std::string>{"Plugins", "current", "program"}));
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().text, u"INSTALLATION COMPLETE");
+    if (GetParam().full) {
+        // The box shows the folder that was used.
+        EXPECT_EQ(boxAfterFirstPress, Lines{nameOf(plugins)});
+        EXPECT_EQ(logAfterFirstPress, (Lines{u"Inicio", u"dir vst", u"dir vst 2", u"Copy a.sem"}));
+        EXPECT_EQ(ui.messages.size(), 1u);
+        return;
+    }
+    EXPECT_EQ(boxAfterFirstPress, Lines{text});
+    EXPECT_TRUE(logAfterFirstPress.empty());
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(ui.messages[0].title, u"QUORVANE - Installer");
+    EXPECT_EQ(ui.messages[0].text,
+              u"Please indicate a VST files location that is a full folder path.");
+}
+
+const FolderAsMeantCase foldersAsMeant[] = {
+    {"TypedSpaceAtTheEnd", Came::Typed, u"{plugins} ", true},
+    {"TypedSpacesAtTheStart", Came::Typed, u"  {plugins}", true},
+    {"TypedSpacesAndTabsAtBothEnds", Came::Typed, u" \t{plugins}\t ", true},
+    {"DataFileSpacesAtBothEnds", Came::FromTheDataFile, u"  {plugins}  ", true},
+    {"PickedSpaceAtTheEnd", Came::Picked, u"{plugins} ", true},
+    {"TypedRelative", Came::Typed, u"relplug", false},
+    {"TypedRelativeAfterSpaces", Came::Typed, u"  relplug", false},
+    {"TypedCurrentFolder", Came::Typed, u".", false},
+    {"DataFileRelative", Came::FromTheDataFile, u"relplug", false},
+    {"PickedRelative", Came::Picked, u"relplug", false},
+    {"TypedFromTheRootOfTheDrive", Came::Typed, u"\\tavri relative plug-ins", false},
+    {"TypedInTheDrivesCurrentFolder", Came::Typed, u"C:relplug", false},
+    {"PickedShareWithoutAShareName", Came::Picked, u"\\\\server", false},
+#ifndef _WIN32
+    // The shipped data file's folder is a full path on Windows only.
+    {"DataFileWindowsFolder", Came::FromTheDataFile, u"C:\\Program Files\\VSTPlugins", false},
+    {"TypedInTheHomeFolder", Came::Typed, u"~/plugins", false},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Installer, FolderAsMeantTest, ::testing::ValuesIn(foldersAsMeant),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Each failing step ends the program with a message naming the step, the
 // path and the system's reason, never with "INSTALLATION COMPLETE".

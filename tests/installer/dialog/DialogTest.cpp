@@ -10,12 +10,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -232,6 +234,7 @@ protected:
     static void typeFolder(HWND form, const std::u16string& text) {
         SendMessageW(GetDlgItem(form, IDC_XVSTDIR), WM_SETTEXT, 0, LPARAM(text.c_str()));
     }
+    void installIntoTheDataFilesFolder(const fs::path& folder, const std::u16string& title);
     // Presses "CANCEL" and answers Yes; the program ends with 2.
     void cancel(HWND form) {
         press(GetDlgItem(form, IDC_COMMAND2));
@@ -547,6 +550,39 @@ TEST_F(DialogTest, CancelAnsweredNoKeepsTheDialogAndEmptyFolderIsRefused) {
     EXPECT_FALSE(fs::exists(defaultFolder));
 }
 
+// A typed folder is taken as the user means it: one that is not a full path
+// is refused with the dialog left open, and spaces at either end are dropped.
+TEST_F(DialogTest, TypedFolderMustBeAFullPathAndLosesItsEndSpaces) {
+    const HWND form = start();
+    ASSERT_NE(form, nullptr);
+    for (const char16_t* text : {u"relplug", u"  \\relplug", u"C:relplug"}) {
+        typeFolder(form, text);
+        press(GetDlgItem(form, IDC_COMMAND1));
+        const HWND refusal = run->waitForWindow(formTitle, {form});
+        ASSERT_NE(refusal, nullptr) << installer::toUtf8(text);
+        EXPECT_EQ(labelsOf(refusal),
+                  Lines{u"Please indicate a VST files location that is a full folder path."});
+        answer(refusal, IDOK);
+        ASSERT_TRUE(waitUntil([&] { return run->windowsTitled(formTitle).size() == 1; }));
+        EXPECT_TRUE(run->running());
+        EXPECT_TRUE(listItems(GetDlgItem(form, IDC_LIST1)).empty());
+    }
+    typeFolder(form, u"  " + plugins.u16string() + u" ");
+    press(GetDlgItem(form, IDC_COMMAND1));
+    const HWND done = run->waitForWindow(u"Thank You!");
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(textOf(GetDlgItem(form, IDC_XVSTDIR)), plugins.u16string());
+    answer(done, IDOK);
+    EXPECT_EQ(run->waitForExit(), 0);
+    EXPECT_EQ(readBytes(plugins / "QUORVST12" / "readme.txt"), "read me");
+    // Nothing else was made, in the program's current folder (root) or beside it.
+    Lines made;
+    for (const auto& entry : fs::directory_iterator(root))
+        made.push_back(entry.path().filename().u16string());
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, (Lines{plugins.filename().u16string(), u"program"}));
+}
+
 TEST_F(DialogTest, BrowseCancelledLeavesTheFolderText) {
     const HWND form = start();
     ASSERT_NE(form, nullptr);
@@ -581,6 +617,76 @@ TEST_F(DialogTest, BrowseCancelledLeavesTheFolderText) {
     ASSERT_TRUE(waitUntil([&] { return !IsWindow(picker) || !IsWindowVisible(picker); }));
     EXPECT_EQ(textOf(GetDlgItem(form, IDC_XVSTDIR)), u"typed by hand");
     cancel(form);
+}
+
+// ---- The data file as Windows programs read text ---------------------------
+// 8-bit text that is not UTF-8 is in the system's code page, which wine takes
+// from the locale: the test command runs these cases in a locale of code page
+// 1252, and those of DialogCodePage1251Test in a Russian one. UTF-16 is read
+// after its byte order mark.
+
+// The bytes of an ASCII path, the same in every code page; none for another.
+std::optional<std::string> asciiBytesOf(const fs::path& path) {
+    std::string bytes;
+    for (const char16_t c : path.u16string()) {
+        if (c >= 0x80)
+            return std::nullopt;
+        bytes += char(c);
+    }
+    return bytes;
+}
+
+// Starts the installer on the data file it has, expects the folder and the
+// title read from it, and installs into that folder.
+void DialogTest::installIntoTheDataFilesFolder(const fs::path& folder,
+                                               const std::u16string& title) {
+    const HWND form = start();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(textOf(GetDlgItem(form, IDC_XPRODID)), u"12");
+    EXPECT_EQ(textOf(GetDlgItem(form, IDC_XVSTDIR)), folder.u16string());
+    EXPECT_EQ(textOf(GetDlgItem(form, IDC_TITULO)), title);
+    press(GetDlgItem(form, IDC_COMMAND1));
+    const HWND done = run->waitForWindow(u"Thank You!");
+    ASSERT_NE(done, nullptr);
+    answer(done, IDOK);
+    EXPECT_EQ(run->waitForExit(), 0);
+    EXPECT_EQ(readBytes(folder / "QUORVST12" / "readme.txt"), "read me");
+}
+
+TEST_F(DialogTest, ReadsADataFileInCodePage1252) {
+    ASSERT_EQ(GetACP(), 1252u) << "the test command sets a locale of code page 1252";
+    const std::optional<std::string> rootBytes = asciiBytesOf(root);
+    ASSERT_TRUE(rootBytes) << "the temporary folder's name is not ASCII";
+    writeBytes(program / "QUORVSTINSTALLER.001",
+               "12\r\n" + *rootBytes + "\\Plug-ins \x80 \x96 \x92 \x93 \x94\r\nTAVRI \x96 GUI\r\n");
+    installIntoTheDataFilesFolder(root / fs::path(u"Plug-ins \u20AC \u2013 \u2019 \u201C \u201D"),
+                                  u"TAVRI \u2013 GUI");
+}
+
+TEST_F(DialogTest, ReadsADataFileInUtf16) {
+    const fs::path folder = root / fs::path(u"Plug-ins \u03A9\u00E9\u4E2D");
+    const std::u16string text = u"12\r\n" + folder.u16string() + u"\r\nTAVRI \u03A9\r\n";
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t unit : text) {
+        bytes += char(unit & 0xFF);
+        bytes += char(unit >> 8);
+    }
+    writeBytes(program / "QUORVSTINSTALLER.001", bytes);
+    installIntoTheDataFilesFolder(folder, u"TAVRI \u03A9");
+}
+
+// Runs on its own, in a Russian locale (see the test command).
+class DialogCodePage1251Test : public DialogTest {};
+
+TEST_F(DialogCodePage1251Test, ReadsADataFileInCodePage1251) {
+    ASSERT_EQ(GetACP(), 1251u) << "the test command sets a locale of code page 1251";
+    const std::optional<std::string> rootBytes = asciiBytesOf(root);
+    ASSERT_TRUE(rootBytes) << "the temporary folder's name is not ASCII";
+    // "Папка" and "Тест" in code page 1251.
+    writeBytes(program / "QUORVSTINSTALLER.001",
+               "12\r\n" + *rootBytes + "\\\xCF\xE0\xEF\xEA\xE0\r\n\xD2\xE5\xF1\xF2\r\n");
+    installIntoTheDataFilesFolder(root / fs::path(u"\u041F\u0430\u043F\u043A\u0430"),
+                                  u"\u0422\u0435\u0441\u0442");
 }
 
 TEST_F(DialogTest, MissingDataFileStopsBeforeTheDialog) {
