@@ -317,7 +317,7 @@ TEST_F(FileBrowserTest, AnUnattachedBrowserAsksNothingOfAnyHost) {
     EXPECT_TRUE(host.resolvedNames.empty());
 }
 
-TEST_F(FileBrowserTest, TheDefaultFolderBufferIsZeroFilledAndEndsInZero) {
+TEST_F(FileBrowserTest, TheDefaultFolderBufferIsZeroFilledAndAFullOneRefused) {
     temp.file("x.txt");
     const std::u16string folder = nameOf(temp.path());
     host.resolveRaw = [&](const char16_t* name, int32_t maxChars, char16_t* out) {
@@ -335,6 +335,47 @@ TEST_F(FileBrowserTest, TheDefaultFolderBufferIsZeroFilledAndEndsInZero) {
     };
     browser.set(Folder, u"");
     EXPECT_EQ(lastList(), u"");
+}
+
+TEST_F(FileBrowserTest, ADefaultFolderThatFillsTheHostsBufferListsNothing) {
+    // The folder that the first 499 units of each long name name.
+    const fs::path cut = testfiles::pathOfLength(temp.path(), 499);
+    fs::create_directory(cut);
+    testfiles::writeBytes(cut / "wrong-folder-item.txt", "");
+    ASSERT_TRUE(fs::exists(cut / "wrong-folder-item.txt")) << "the file system takes no such name";
+    const fs::path listed = temp.folder("listed");
+    temp.file("listed/x.txt");
+    const std::u16string itemPath = nameOf(cut / "wrong-folder-item.txt");
+    struct Case {
+        size_t units;
+        std::u16string list;
+        std::vector<std::u16string> selected;
+    };
+    const Case cases[] = {
+        // Fits the buffer with its zero: it is the default folder.
+        {499, u"wrong-folder-item.txt", {itemPath}},
+        {500, u"", {}},
+        {501, u"", {}},
+        {1000, u"", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.units << " units");
+        host.defaultFolder = nameOf(cut);
+        host.defaultFolder.resize(c.units, u'x');
+        // The default folder itself, then a name relative to it.
+        for (const std::u16string& name :
+             {std::u16string(), std::u16string(u"wrong-folder-item.txt")}) {
+            GuiModule browser = browse(listed);
+            EXPECT_EQ(lastList(), u"x.txt");
+            host.sent.clear();
+            browser.set(Folder, name);
+            EXPECT_EQ(lastList(), c.list);
+            std::vector<std::u16string> selected;
+            for (const SentValue& value : sendsOn(SelectedFile))
+                selected.push_back(value.asText());
+            EXPECT_EQ(selected, name.empty() ? std::vector<std::u16string>{} : c.selected);
+        }
+    }
 }
 
 TEST_F(FileBrowserTest, UpListsTheParentAndStaysAtTheRoot) {
