@@ -71,6 +71,19 @@ protected:
         const auto it = std::find(items.begin(), items.end(), item);
         return it == items.end() ? -1 : int32_t(it - items.begin());
     }
+    // A folder made under the temporary one, named by exactly `units` units:
+    // its path, then a separator and "." repeated. Resolved, the name is
+    // short again: the Windows runtime lists no folder by a path longer than
+    // 260 units.
+    std::pair<fs::path, std::u16string> folderNamedIn(size_t units) {
+        const size_t rest = units - nameOf(temp.path()).size() - 1;
+        const fs::path folder = temp.folder(rest % 2 == 1 ? "cut" : "cutx");
+        std::u16string name = nameOf(folder);
+        while (name.size() < units)
+            name += {char16_t(fs::path::preferred_separator), u'.'};
+        EXPECT_EQ(name.size(), units);
+        return {folder, name};
+    }
     GuiModule browse(const fs::path& folder) {
         GuiModule browser = make(u"FileBrowser");
         browser.set(Folder, nameOf(folder));
@@ -339,13 +352,12 @@ TEST_F(FileBrowserTest, TheDefaultFolderBufferIsZeroFilledAndAFullOneRefused) {
 
 TEST_F(FileBrowserTest, ADefaultFolderThatFillsTheHostsBufferListsNothing) {
     // The folder that the first 499 units of each long name name.
-    const fs::path cut = testfiles::pathOfLength(temp.path(), 499);
-    fs::create_directory(cut);
+    const auto [cut, cutName] = folderNamedIn(499);
     testfiles::writeBytes(cut / "wrong-folder-item.txt", "");
-    ASSERT_TRUE(fs::exists(cut / "wrong-folder-item.txt")) << "the file system takes no such name";
+    ASSERT_TRUE(fs::is_directory(fs::path(cutName)));
     const fs::path listed = temp.folder("listed");
     temp.file("listed/x.txt");
-    const std::u16string itemPath = nameOf(cut / "wrong-folder-item.txt");
+    const std::u16string itemPath = nameOf(fs::path(cutName) / "wrong-folder-item.txt");
     struct Case {
         size_t units;
         std::u16string list;
@@ -360,7 +372,7 @@ TEST_F(FileBrowserTest, ADefaultFolderThatFillsTheHostsBufferListsNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.units << " units");
-        host.defaultFolder = nameOf(cut);
+        host.defaultFolder = cutName;
         host.defaultFolder.resize(c.units, u'x');
         // The default folder itself, then a name relative to it.
         for (const std::u16string& name :
