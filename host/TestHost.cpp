@@ -115,9 +115,12 @@ public:
                                                  : given;
         if (!fullPath || maxChars <= 0)
             return host.called(HostCall::ResolveFileName, ResultFailure);
-        const size_t units = std::min(full.size(), size_t(maxChars) - 1);
+        // At most maxChars units, as a host that copies no more than the
+        // buffer holds: a name too long for its terminator has none.
+        const size_t units = std::min(full.size(), size_t(maxChars));
         std::copy_n(full.data(), units, fullPath);
-        fullPath[units] = u'\0';
+        if (units < size_t(maxChars))
+            fullPath[units] = u'\0';
         return host.called(HostCall::ResolveFileName, ResultSuccess);
     }
     int32_t countPins(int32_t* count) override {

@@ -89,7 +89,10 @@ public:
 
     // ILegacyGuiHost: countPins answers pinCount; resolveFileName gives
     // defaultFolder for the empty name and otherwise what resolveName makes of
-    // the name (the name itself when unset).
+    // the name (the name itself when unset). It writes the name and a zero
+    // when they fit in maxChars units; a name of maxChars units or more as
+    // its first maxChars units, without a zero, as a real host that copies at
+    // most the buffer's size does. Either answers success.
     int32_t pinCount = 0;
     std::u16string defaultFolder;
     std::function<std::u16string(const std::u16string& name)> resolveName;

@@ -140,9 +140,13 @@ void FontCache::dropFormatsOf(const IDrawingFactory* factory) {
     }
 }
 
+bool FontCache::drawThrough(FontCacheClient& user, const IDrawingFactory* factory) {
+    return users.use(user.drawing, factory,
+                     [this](const IDrawingFactory* unused) { dropFormatsOf(unused); });
+}
+
 void FontCache::releaseClient(FontCacheClient& client) {
-    users.remove(client.drawnThrough,
-                 [this](const IDrawingFactory* unused) { dropFormatsOf(unused); });
+    users.remove(client.drawing, [this](const IDrawingFactory* unused) { dropFormatsOf(unused); });
     if (--clientCount == 0) {
         users.clear();
         lastFound = nullptr;
@@ -210,9 +214,8 @@ void FontCache::findTextFormat(FontCacheClient& user, ITextFormat** out, IGuiHos
     HostText skinUri;
     lookUpSkinUri(host, skinUri);
     const gmpi_sdk::ComPtr<IDrawingFactory> factory = drawingFactoryOf(graphicsHost);
-    if (!factory)
+    if (!factory || !drawThrough(user, factory.get()))
         return;
-    users.add(user.drawnThrough, factory.get());
     const FontCacheKeyView key{factory.get(), styleName, skinUri.view()};
     if (!lastFound || !sameKey(lastFound->first, key)) {
         const auto found = textFormats.find(key);
@@ -237,11 +240,10 @@ void FontCache::createTextFormat(FontCacheClient& user, ITextFormat** out, IGuiH
     HostText skinUri;
     lookUpSkinUri(host, skinUri);
     DrawingFactoryWrapper factory(drawingFactoryOf(graphicsHost));
-    if (!factory.get())
-        return;
     // Counted before the factory's calls below, so that its formats stay
     // while they run, whoever goes from inside them.
-    users.add(user.drawnThrough, factory.get());
+    if (!factory.get() || !drawThrough(user, factory.get()))
+        return;
 
     const int32_t weight = weightOf(style);
     const int32_t slant = style.styleFlags & StyleItalic ? 1 : 0;
@@ -261,6 +263,11 @@ void FontCache::createTextFormat(FontCacheClient& user, ITextFormat** out, IGuiH
     format->setTextPlacement(placementOf(style));
     format->setFormatSettingA(style.formatSettingA);
     format->setFormatSettingB(style.formatSettingB);
+    // A client asking through another factory from inside the calls above no
+    // longer draws through this one, which may have no user now: the format
+    // is neither kept nor handed out.
+    if (user.drawing.factory != factory.get())
+        return;
 
     // A format of the same key made from inside the calls above stands, so
     // that the style copy it handed out stays valid.

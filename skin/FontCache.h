@@ -2,9 +2,11 @@
 // its "global" metadata) the styles read from it, and for each (drawing
 // factory, style, skin) the host text format made from the style together
 // with a copy of the style. Widgets use it through FontCacheClient, which also
-// keeps the formats alive: a factory's formats are released when the last
-// client that drew through it goes, so that a factory made later at its
-// address never gets them, and all of them when the last client goes.
+// keeps the formats alive. A client draws through the factory it asked
+// through last; a factory's formats are released when no client draws
+// through it any more (its last client goes, or asks through another
+// factory), so that a factory made later at its address never gets them, and
+// all of them when the last client goes.
 #pragma once
 
 #include "../framework/ComPtr.h"
@@ -75,8 +77,9 @@ public:
     FontCache(const FontCache&) = delete;
     FontCache& operator=(const FontCache&) = delete;
 
-    // One client fewer: the formats and style copies of each factory that no
-    // client draws through any more go; the last client takes all of them.
+    // One client fewer: the formats and style copies of the factory it drew
+    // through go when no other client draws through it; the last client
+    // takes all of them.
     void releaseClient(FontCacheClient& client);
 
     // The styles of the host's current skin, read once per skin URI. Null
@@ -86,8 +89,8 @@ public:
 
     // Text formats come back with one reference for the caller (null when none
     // is found or made); outStyle, when given, receives the cached style copy.
-    // The user draws through the graphics host's factory: while it lives, the
-    // formats and style copies of that factory stay.
+    // The user draws through the graphics host's factory from now on: while
+    // it does, the formats and style copies of that factory stay.
     void findTextFormat(FontCacheClient& user, ITextFormat** out, IGuiHost* host,
                         IGraphicsHost* graphicsHost, const std::string& styleName,
                         FontStyle** outStyle);
@@ -120,6 +123,9 @@ private:
     friend class FontCacheClient;
 
     SkinFontMetadata* findSkin(std::string_view uri);
+    // Makes the factory the one the user draws through; false when, from
+    // inside the drop of the one it used before, it moved on to another.
+    bool drawThrough(FontCacheClient& user, const IDrawingFactory* factory);
     void dropFormatsOf(const IDrawingFactory* factory);
     // The style a skin gives a requested name; the last answer is kept, since
     // a widget asks for its style at every layout and repaint.
@@ -154,8 +160,9 @@ public:
     FontCacheClient& operator=(const FontCacheClient&) = delete;
     virtual ~FontCacheClient();
 
-    // The cached copy of a style, valid while this client lives; null when no
-    // format could be made for it.
+    // The cached copy of a style, valid while this client lives and draws
+    // through the same drawing factory; null when no format could be made
+    // for it.
     const FontStyle* fontStyleFor(const std::string& name);
     // The style's text format with one reference for the caller, or null.
     void textFormatFor(ITextFormat** out, const std::string& name);
@@ -167,5 +174,5 @@ private:
     gmpi_gui::MpGuiGfxBase* module();
 
     gmpi_gui::MpGuiGfxBase* ownModule = nullptr; // found by the first request that finds it
-    DrawingFactoryUsers::Drawn drawnThrough;
+    DrawingFactoryUsers::Use drawing;
 };

@@ -162,10 +162,17 @@ void ImageCache::imageFor(ImageCacheClient& user, IBitmap** out, IGuiHost* host,
         return;
     // Counted before the host's calls below, so that the factory's pictures
     // stay while they run, whoever goes from inside them.
-    users.add(user.drawnThrough, factory.get());
+    if (!drawThrough(user, factory.get()))
+        return;
 
     const std::string uri = resolve(host, name, "Image");
-    const auto cachedCopy = [&]() -> bool {
+    // True when the request is answered: by the cached picture, or with
+    // nothing when the user asked through another factory from inside the
+    // host's calls and no longer draws through this one, which may have no
+    // user now (its pictures are then neither kept nor handed out).
+    const auto answered = [&]() -> bool {
+        if (user.drawing.factory != factory.get())
+            return true;
         for (const ImageCacheEntry& entry : entries) {
             if (entry.factory.get() == factory.get() && entry.uri == uri) {
                 if (outMeta)
@@ -176,7 +183,7 @@ void ImageCache::imageFor(ImageCacheClient& user, IBitmap** out, IGuiHost* host,
         }
         return false;
     };
-    if (cachedCopy())
+    if (answered())
         return;
 
     gmpi_sdk::ComPtr<IBitmap> bitmap;
@@ -215,7 +222,7 @@ void ImageCache::imageFor(ImageCacheClient& user, IBitmap** out, IGuiHost* host,
 
     // A load of the same picture from inside the host's calls above may have
     // cached it meanwhile: that entry serves, and this copy goes.
-    if (cachedCopy())
+    if (answered())
         return;
     entries.push_back(ImageCacheEntry{factory, uri, bitmap, record});
     if (outMeta)
@@ -238,10 +245,8 @@ void ImageCache::findBitmap(IBitmap** out, IDrawingFactory* factory, const char*
 
 void ImageCache::addBitmap(ImageCacheClient& user, IDrawingFactory* factory, const char* uri,
                            IBitmap* bitmap) {
-    if (!bitmap)
+    if (!bitmap || (factory && !drawThrough(user, factory)))
         return;
-    if (factory)
-        users.add(user.drawnThrough, factory);
     entries.push_back(ImageCacheEntry{gmpi_sdk::ComPtr<IDrawingFactory>::share(factory),
                                       uri ? uri : "", gmpi_sdk::ComPtr<IBitmap>::share(bitmap),
                                       nullptr});
@@ -258,9 +263,13 @@ void ImageCache::dropEntriesOf(const IDrawingFactory* factory) {
     entries.erase(gone, entries.end());
 }
 
+bool ImageCache::drawThrough(ImageCacheClient& user, const IDrawingFactory* factory) {
+    return users.use(user.drawing, factory,
+                     [this](const IDrawingFactory* unused) { dropEntriesOf(unused); });
+}
+
 void ImageCache::releaseClient(ImageCacheClient& client) {
-    users.remove(client.drawnThrough,
-                 [this](const IDrawingFactory* unused) { dropEntriesOf(unused); });
+    users.remove(client.drawing, [this](const IDrawingFactory* unused) { dropEntriesOf(unused); });
     if (--clients == 0) {
         users.clear();
         // Taken out first: the pictures' releases may call back into the cache.

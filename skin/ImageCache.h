@@ -2,9 +2,11 @@
 // that shows them: the host resolves a picture's name, the drawing factory
 // loads it, an optional "_mask.bmp" picture sets its alpha, its ".txt"
 // metadata describes its frames, and an optional key colour makes matching
-// pixels transparent. A factory's pictures go when the last client that drew
-// through it goes, so that a factory made later at its address never gets
-// them; the cache empties itself when its last client goes.
+// pixels transparent. A client draws through the factory it asked through
+// last; a factory's pictures go when no client draws through it any more
+// (its last client goes, or asks through another factory), so that a factory
+// made later at its address never gets them; the cache empties itself when
+// its last client goes.
 #pragma once
 
 #include "../framework/ComPtr.h"
@@ -43,21 +45,21 @@ public:
 
     // The picture of a UTF-8 name with one reference for the caller, or null;
     // outMeta, when given, receives the cache's record for it, or null. The
-    // user draws through the graphics host's factory: while it lives, the
-    // picture and the record stay.
+    // user draws through the graphics host's factory from now on: while it
+    // does, the picture and the record stay.
     void imageFor(ImageCacheClient& user, IBitmap** out, IGuiHost* host,
                   IGraphicsHost* graphicsHost, const char* name, ImageMetadata** outMeta);
     // The bitmap cached for that factory and URI with one reference for the
     // caller, or null.
     void findBitmap(IBitmap** out, IDrawingFactory* factory, const char* uri);
     // Caches a bitmap loaded elsewhere, without metadata, for a user that
-    // draws through the factory.
+    // draws through the factory from now on.
     void addBitmap(ImageCacheClient& user, IDrawingFactory* factory, const char* uri,
                    IBitmap* bitmap);
 
     void addClient() { ++clients; }
-    // The pictures of each factory that no client draws through any more go;
-    // the last client gone, every entry goes.
+    // The pictures of the factory that the client drew through go when no
+    // other client draws through it; the last client gone, every entry goes.
     void releaseClient(ImageCacheClient& client);
 
     int32_t clientCount() const { return clients; }
@@ -66,6 +68,9 @@ public:
     int32_t factoryUsers(const IDrawingFactory* factory) const { return users.users(factory); }
 
 private:
+    // Makes the factory the one the user draws through; false when, from
+    // inside the drop of the one it used before, it moved on to another.
+    bool drawThrough(ImageCacheClient& user, const IDrawingFactory* factory);
     void dropEntriesOf(const IDrawingFactory* factory);
 
     std::vector<ImageCacheEntry> entries; // load order, searched linearly
@@ -104,5 +109,5 @@ protected:
 
 private:
     friend class ImageCache;
-    DrawingFactoryUsers::Drawn drawnThrough;
+    DrawingFactoryUsers::Use drawing;
 };

@@ -75,6 +75,23 @@ private:
     fs::path root;
 };
 
+// A path under folder that is exactly `units` 16-bit units long, of folders
+// of 100 units and a last name of 20 to 119 units; its folders are made, the
+// last name is not. units must exceed folder's length by 20 or more.
+inline fs::path pathOfLength(const fs::path& folder, size_t units) {
+    fs::path made = folder;
+    const auto left = [&] { return units - made.u16string().size(); };
+    while (left() > 120) {
+        made /= std::u16string(100, u'd');
+        std::error_code error;
+        fs::create_directory(made, error);
+        EXPECT_FALSE(error) << "cannot make a folder of a long path";
+    }
+    made /= std::u16string(left() - 1, u'n');
+    EXPECT_EQ(made.u16string().size(), units);
+    return made;
+}
+
 // False where taking a permission away does not stop this process (it runs as
 // root, or the system has no such permissions): tests that need a permission
 // failure skip themselves then.

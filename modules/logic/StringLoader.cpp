@@ -273,11 +273,22 @@ public:
 private:
     // The host's full name for name; name itself without such a host. A name
     // with a zero unit cannot name a file and is kept as it is, so that it
-    // fails to open rather than standing for its first part.
+    // fails to open rather than standing for its first part. A full name that
+    // fills the host's buffer gives the empty name, which loads nothing, as
+    // a file that cannot be opened.
     std::u16string resolvePath(const std::u16string& name) const {
         if (name.find(u'\0') != std::u16string::npos)
             return name;
-        return resolveHostFileName(guiHost.get(), name).value_or(name);
+        HostFileName resolved = resolveHostFileName(guiHost.get(), name);
+        switch (resolved.answer) {
+        case HostFileName::Answer::Resolved:
+            return std::move(resolved.name);
+        case HostFileName::Answer::FillsBuffer:
+            return {};
+        case HostFileName::Answer::NoHost:
+            break;
+        }
+        return name;
     }
 
     void load() {

@@ -71,6 +71,19 @@ protected:
         const auto it = std::find(items.begin(), items.end(), item);
         return it == items.end() ? -1 : int32_t(it - items.begin());
     }
+    // A folder made under the temporary one, named by exactly `units` units:
+    // its path, then a separator and "." repeated. Resolved, the name is
+    // short again: the Windows runtime lists no folder by a path longer than
+    // 260 units.
+    std::pair<fs::path, std::u16string> folderNamedIn(size_t units) {
+        const size_t rest = units - nameOf(temp.path()).size() - 1;
+        const fs::path folder = temp.folder(rest % 2 == 1 ? "cut" : "cutx");
+        std::u16string name = nameOf(folder);
+        while (name.size() < units)
+            name += {char16_t(fs::path::preferred_separator), u'.'};
+        EXPECT_EQ(name.size(), units);
+        return {folder, name};
+    }
     GuiModule browse(const fs::path& folder) {
         GuiModule browser = make(u"FileBrowser");
         browser.set(Folder, nameOf(folder));
@@ -317,7 +330,7 @@ TEST_F(FileBrowserTest, AnUnattachedBrowserAsksNothingOfAnyHost) {
     EXPECT_TRUE(host.resolvedNames.empty());
 }
 
-TEST_F(FileBrowserTest, TheDefaultFolderBufferIsZeroFilledAndEndsInZero) {
+TEST_F(FileBrowserTest, TheDefaultFolderBufferIsZeroFilledAndAFullOneRefused) {
     temp.file("x.txt");
     const std::u16string folder = nameOf(temp.path());
     host.resolveRaw = [&](const char16_t* name, int32_t maxChars, char16_t* out) {
@@ -335,6 +348,46 @@ TEST_F(FileBrowserTest, TheDefaultFolderBufferIsZeroFilledAndEndsInZero) {
     };
     browser.set(Folder, u"");
     EXPECT_EQ(lastList(), u"");
+}
+
+TEST_F(FileBrowserTest, ADefaultFolderThatFillsTheHostsBufferListsNothing) {
+    // The folder that the first 499 units of each long name name.
+    const auto [cut, cutName] = folderNamedIn(499);
+    testfiles::writeBytes(cut / "wrong-folder-item.txt", "");
+    ASSERT_TRUE(fs::is_directory(fs::path(cutName)));
+    const fs::path listed = temp.folder("listed");
+    temp.file("listed/x.txt");
+    const std::u16string itemPath = nameOf(fs::path(cutName) / "wrong-folder-item.txt");
+    struct Case {
+        size_t units;
+        std::u16string list;
+        std::vector<std::u16string> selected;
+    };
+    const Case cases[] = {
+        // Fits the buffer with its zero: it is the default folder.
+        {499, u"wrong-folder-item.txt", {itemPath}},
+        {500, u"", {}},
+        {501, u"", {}},
+        {1000, u"", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.units << " units");
+        host.defaultFolder = cutName;
+        host.defaultFolder.resize(c.units, u'x');
+        // The default folder itself, then a name relative to it.
+        for (const std::u16string& name :
+             {std::u16string(), std::u16string(u"wrong-folder-item.txt")}) {
+            GuiModule browser = browse(listed);
+            EXPECT_EQ(lastList(), u"x.txt");
+            host.sent.clear();
+            browser.set(Folder, name);
+            EXPECT_EQ(lastList(), c.list);
+            std::vector<std::u16string> selected;
+            for (const SentValue& value : sendsOn(SelectedFile))
+                selected.push_back(value.asText());
+            EXPECT_EQ(selected, name.empty() ? std::vector<std::u16string>{} : c.selected);
+        }
+    }
 }
 
 TEST_F(FileBrowserTest, UpListsTheParentAndStaysAtTheRoot) {

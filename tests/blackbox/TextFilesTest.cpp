@@ -275,7 +275,7 @@ TEST_F(TextFiles, AnUnattachedLoaderLoadsByTheNameUnchanged) {
     EXPECT_TRUE(host.sent.empty());
 }
 
-TEST_F(TextFiles, TheResolutionBufferIsZeroFilledAndEndsInZero) {
+TEST_F(TextFiles, TheResolutionBufferIsZeroFilledAndAFullOneRefused) {
     const fs::path file = temp.file("raw.txt", "raw");
     const std::u16string full = nameOf(file);
     // A host that writes the name without a terminator.
@@ -286,7 +286,7 @@ TEST_F(TextFiles, TheResolutionBufferIsZeroFilledAndEndsInZero) {
     };
     EXPECT_EQ(autoLoad(u"raw"), std::vector<std::u16string>{u"raw"});
 
-    // A host that fills the whole buffer: the name is cut to 499 units.
+    // A host that fills the whole buffer: the name is not used.
     host.sent.clear();
     host.resolveRaw = [&](const char16_t*, int32_t maxChars, char16_t* out) {
         std::fill(out, out + maxChars, u'x');
@@ -297,6 +297,43 @@ TEST_F(TextFiles, TheResolutionBufferIsZeroFilledAndEndsInZero) {
     // A host that writes nothing and fails: the empty name loads nothing.
     host.resolveRaw = [](const char16_t*, int32_t, char16_t*) { return ResultFailure; };
     EXPECT_TRUE(autoLoad(nameOf(file)).empty());
+}
+
+TEST_F(TextFiles, AResolvedNameThatFillsTheHostsBufferOpensNoFile) {
+    // The file that the first 499 units of each long name name.
+    const fs::path cut = testfiles::pathOfLength(temp.path(), 499);
+    writeBytes(cut, "WRONG FILE");
+    ASSERT_EQ(readBytes(cut), "WRONG FILE") << "the file system takes no such name";
+    const fs::path earlier = temp.file("earlier.txt", "earlier");
+    struct Case {
+        size_t units;
+        std::vector<std::u16string> loaded;
+    };
+    const Case cases[] = {
+        {499, {u"earlier", u"WRONG FILE"}}, // fits the buffer with its zero: it names that file
+        {500, {u"earlier"}},
+        {501, {u"earlier"}},
+        {1000, {u"earlier"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.units << " units");
+        std::u16string resolved = nameOf(cut);
+        resolved.resize(c.units, u'x');
+        host.resolveName = [&](const std::u16string& name) {
+            return name == u"earlier" ? nameOf(earlier) : resolved;
+        };
+        host.sent.clear();
+        writeBytes(earlier, "earlier");
+        GuiModule loader = make(u"StringLoader");
+        loader.set(AutoLoad, true);
+        loader.set(LoadNameA, std::u16string(u"earlier"));
+        loader.set(LoadNameB, std::u16string(u"long"));
+        EXPECT_EQ(host.resolvedNames.back(), u"long");
+        // Loaded again, the earlier file is not read either.
+        writeBytes(earlier, "earlier, changed");
+        loader.set(LoadTrigger, true);
+        EXPECT_EQ(loadedTexts(), c.loaded);
+    }
 }
 
 TEST_F(TextFiles, WideNamesLoadAndSave) {

@@ -10,6 +10,7 @@
 
 #include <iterator>
 #include <map>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -372,8 +373,139 @@ TEST_F(FontCacheTest, EachDrawingFactoryHasFormatsOfItsOwn) {
     EXPECT_NE(mine.get(), theirs.get());
     EXPECT_EQ(other.formatRequests.size(), 1u);
     EXPECT_EQ(formatFor(widget, "normal").get(), theirs.get());
+    // The widget draws through the other factory only: the first one's
+    // format and reference went when it moved.
+    EXPECT_EQ(drawing.references(), 0);
+    ASSERT_EQ(FontCache::instance().cachedFormats().size(), 1u);
+    EXPECT_EQ(FontCache::instance().cachedFormats().begin()->first.factory, &other);
     releaseWidgets();
     host.graphics.drawingFactory = &drawing;
+    EXPECT_EQ(other.references(), 0);
+}
+
+TEST_F(FontCacheTest, AFactoryMadeWhereOneLeftByItsWidgetsWasMakesItsOwnFormats) {
+    // The host moves the widgets of one factory to another and destroys the
+    // first (a graphics device reset), then makes a factory at its address.
+    offerSkin("FONT_CATEGORY normal\nfont-size 14\n");
+    alignas(testhost::DrawingFactory) unsigned char storage[sizeof(testhost::DrawingFactory)];
+    auto* first = new (storage) testhost::DrawingFactory(drawing.ledger());
+    host.graphics.drawingFactory = first;
+    StyledWidget& moved = attachedWidget();
+    StyledWidget& stays = attachedWidget();
+    const auto firstFormat = formatFor(moved, "normal");
+    EXPECT_EQ(formatFor(stays, "normal").get(), firstFormat.get());
+
+    host.graphics.drawingFactory = &drawing;
+    EXPECT_TRUE(drawing.made(stateOf(formatFor(moved, "normal")).id));
+    // One widget still draws through the first factory: its format stays.
+    EXPECT_EQ(FontCache::instance().factoryUsers(first), 1);
+    EXPECT_EQ(FontCache::instance().cachedFormats().size(), 2u);
+    const FontStyle* style = stays.fontStyleFor("normal");
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->fontSize, 14);
+    EXPECT_EQ(FontCache::instance().factoryUsers(first), 0);
+    EXPECT_EQ(FontCache::instance().cachedFormats().size(), 1u);
+    EXPECT_EQ(first->references(), 0);
+    EXPECT_EQ(first->formatRequests.size(), 1u);
+    first->~DrawingFactory();
+
+    // Made where the first was: asked for its own format, by a widget that
+    // moves there and by a new one.
+    auto* made = new (storage) testhost::DrawingFactory(drawing.ledger());
+    host.graphics.drawingFactory = made;
+    StyledWidget& opened = attachedWidget();
+    for (StyledWidget* widget : {&moved, &opened}) {
+        const auto format = formatFor(*widget, "normal");
+        ASSERT_TRUE(format);
+        EXPECT_TRUE(made->made(stateOf(format).id));
+        EXPECT_NE(format.get(), firstFormat.get());
+    }
+    EXPECT_EQ(made->formatRequests.size(), 1u);
+    EXPECT_EQ(FontCache::instance().factoryUsers(made), 2);
+    releaseWidgets();
+    // Nothing released on it was the first factory's.
+    EXPECT_EQ(made->references(), 0);
+    made->~DrawingFactory();
+    host.graphics.drawingFactory = &drawing;
+}
+
+TEST_F(FontCacheTest, AFormatOfAFactoryLeftFromInsideItsMakingIsNeitherKeptNorGiven) {
+    // While the first factory makes the format, the host moves the widget to
+    // another, through which it asks again.
+    offerSkin("FONT_CATEGORY normal\n");
+    testhost::DrawingFactory other(drawing.ledger());
+    StyledWidget& widget = attachedWidget();
+    gmpi_sdk::ComPtr<ITextFormat> inner;
+    drawing.onCall = [&](testhost::HostCall call) {
+        if (call != testhost::HostCall::MakeTextFormat || inner)
+            return;
+        host.graphics.drawingFactory = &other;
+        inner = formatFor(widget, "normal");
+    };
+    const auto outer = formatFor(widget, "normal");
+    drawing.onCall = nullptr;
+    EXPECT_FALSE(outer);
+    ASSERT_TRUE(inner);
+    EXPECT_TRUE(other.made(stateOf(inner).id));
+    const FontCache& cache = FontCache::instance();
+    ASSERT_EQ(cache.cachedFormats().size(), 1u);
+    EXPECT_EQ(cache.cachedFormats().begin()->first.factory, &other);
+    EXPECT_EQ(cache.factoryUsers(&drawing), 0);
+    EXPECT_EQ(drawing.references(), 0);
+    EXPECT_EQ(drawing.ledger()->live("text format"), 1);
+    inner.reset();
+    releaseWidgets();
+    host.graphics.drawingFactory = &drawing;
+}
+
+TEST_F(FontCacheTest, AFactoryDestroyedOnceItsWidgetsMovedIsNeverReleased) {
+    offerSkin("FONT_CATEGORY normal\n");
+    auto gone = std::make_unique<testhost::DrawingFactory>(drawing.ledger());
+    host.graphics.drawingFactory = gone.get();
+    StyledWidget& widget = attachedWidget();
+    EXPECT_TRUE(formatFor(widget, "normal"));
+    host.graphics.drawingFactory = &drawing;
+    EXPECT_TRUE(formatFor(widget, "normal"));
+    EXPECT_EQ(gone->references(), 0);
+    // Its memory is freed: a release on it fails the sanitized build.
+    gone.reset();
+    releaseWidgets();
+}
+
+TEST_F(FontCacheTest, WidgetsMovingBetweenTwoFactoriesKeepTheirCountsBalanced) {
+    // Two widgets move back and forth between two live factories; a
+    // factory's format is made whenever a widget comes to it with none
+    // there, and goes when its last widget leaves.
+    offerSkin("FONT_CATEGORY normal\n");
+    testhost::DrawingFactory other(drawing.ledger());
+    StyledWidget& one = attachedWidget();
+    StyledWidget& two = attachedWidget();
+    struct Step {
+        StyledWidget* widget;
+        testhost::DrawingFactory* to;
+        int32_t usersOfDrawing, usersOfOther;
+        size_t madeByDrawing, madeByOther;
+    };
+    const Step steps[] = {
+        {&one, &drawing, 1, 0, 1, 0}, {&two, &drawing, 2, 0, 1, 0}, {&one, &other, 1, 1, 1, 1},
+        {&one, &drawing, 2, 0, 1, 1}, {&two, &other, 1, 1, 1, 2},   {&one, &other, 0, 2, 1, 2},
+        {&one, &drawing, 1, 1, 2, 2}, {&two, &drawing, 2, 0, 2, 2},
+    };
+    const FontCache& cache = FontCache::instance();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "step " << (&step - steps));
+        host.graphics.drawingFactory = step.to;
+        EXPECT_TRUE(step.to->made(stateOf(formatFor(*step.widget, "normal")).id));
+        EXPECT_EQ(cache.factoryUsers(&drawing), step.usersOfDrawing);
+        EXPECT_EQ(cache.factoryUsers(&other), step.usersOfOther);
+        EXPECT_EQ(drawing.formatRequests.size(), step.madeByDrawing);
+        EXPECT_EQ(other.formatRequests.size(), step.madeByOther);
+        EXPECT_EQ(drawing.references(), step.usersOfDrawing > 0 ? 1 : 0);
+        EXPECT_EQ(other.references(), step.usersOfOther > 0 ? 1 : 0);
+        EXPECT_EQ(int32_t(cache.cachedFormats().size()),
+                  (step.usersOfDrawing > 0 ? 1 : 0) + (step.usersOfOther > 0 ? 1 : 0));
+    }
+    releaseWidgets();
     EXPECT_EQ(other.references(), 0);
 }
 

@@ -97,20 +97,21 @@ TEST_F(ImageCacheTest, SharesOnePictureAndRecordPerFactoryAndUri) {
     // The entry and each caller hold one reference.
     EXPECT_EQ(first.host().references(), 3);
 
-    // Through another factory the picture is loaded again into a second entry.
+    // Through another factory the picture is loaded again into an entry of
+    // its own. The client now draws through that one only: the first
+    // factory's entry and its reference go, the pictures handed out stay.
     testhost::DrawingFactory other(factory.ledger());
     other.serve(host);
     const Loaded third = load("knob.png");
     ASSERT_TRUE(third.bitmap);
     EXPECT_NE(third.bitmap.get(), first.bitmap.get());
-    EXPECT_NE(third.metadata, first.metadata);
     EXPECT_EQ(other.imageLoads.size(), 1u);
-    EXPECT_EQ(cache().cached().size(), 2u);
-    // Each entry holds its factory until the client that drew through them goes.
-    EXPECT_EQ(factory.references(), 1);
-    EXPECT_EQ(other.references(), 1);
-    client.reset();
+    ASSERT_EQ(cache().cached().size(), 1u);
+    EXPECT_EQ(cache().cached()[0].factory.get(), &other);
     EXPECT_EQ(factory.references(), 0);
+    EXPECT_EQ(other.references(), 1);
+    EXPECT_EQ(first.host().references(), 2);
+    client.reset();
     EXPECT_EQ(other.references(), 0);
     client = std::make_unique<CacheClient>();
     factory.serve(host);
@@ -562,6 +563,135 @@ TEST_F(ImageCacheTest, AFactoryMadeWhereAGoneOneWasLoadsItsOwnPictures) {
     EXPECT_EQ(made->references(), 0);
     made->~DrawingFactory();
     factory.serve(host);
+}
+
+TEST_F(ImageCacheTest, AFactoryMadeWhereOneLeftByItsClientsWasLoadsItsOwnPictures) {
+    // The host moves the clients of one factory to another and destroys the
+    // first (a graphics device reset), then makes a factory at its address.
+    offer("knob.png", "Image", "skin/knob.png", solidBmp(4, 4, 0xFFFFFFFF));
+    alignas(testhost::DrawingFactory) unsigned char storage[sizeof(testhost::DrawingFactory)];
+    auto* first = new (storage) testhost::DrawingFactory(factory.ledger());
+    first->serve(host);
+    auto second = std::make_unique<CacheClient>();
+    const ComPtr<IBitmap> firstPicture = load("knob.png").bitmap;
+    EXPECT_EQ(loadFor(*second, "knob.png").bitmap.get(), firstPicture.get());
+    EXPECT_EQ(cache().factoryUsers(first), 2);
+
+    factory.serve(host);
+    EXPECT_TRUE(factory.made(static_cast<testhost::Bitmap*>(load("knob.png").bitmap.get())->id));
+    // One client still draws through the first factory: its picture stays.
+    EXPECT_EQ(cache().factoryUsers(first), 1);
+    EXPECT_EQ(cache().cached().size(), 2u);
+    EXPECT_TRUE(loadFor(*second, "knob.png").bitmap);
+    EXPECT_EQ(cache().factoryUsers(first), 0);
+    EXPECT_EQ(cache().factoryUsers(&factory), 2);
+    ASSERT_EQ(cache().cached().size(), 1u);
+    EXPECT_EQ(cache().cached()[0].factory.get(), &factory);
+    EXPECT_EQ(first->references(), 0);
+    EXPECT_EQ(first->imageLoads.size(), 1u);
+    first->~DrawingFactory();
+
+    // Made where the first was: asked for its own picture, by a client that
+    // moves there and by a new one.
+    auto* made = new (storage) testhost::DrawingFactory(factory.ledger());
+    made->serve(host);
+    auto third = std::make_unique<CacheClient>();
+    for (CacheClient* user : {client.get(), third.get()}) {
+        const Loaded loaded = loadFor(*user, "knob.png");
+        ASSERT_TRUE(loaded.bitmap);
+        EXPECT_TRUE(made->made(loaded.host().id));
+        EXPECT_NE(loaded.bitmap.get(), firstPicture.get());
+    }
+    EXPECT_EQ(made->imageLoads, std::vector<std::string>{"skin/knob.png"});
+    EXPECT_EQ(cache().factoryUsers(made), 2);
+    third.reset();
+    second.reset();
+    // Nothing released on it was the first factory's.
+    EXPECT_EQ(made->references(), 1);
+    factory.serve(host);
+    EXPECT_TRUE(load("knob.png").bitmap);
+    EXPECT_EQ(made->references(), 0);
+    made->~DrawingFactory();
+}
+
+TEST_F(ImageCacheTest, AFactoryDestroyedOnceItsClientsMovedIsNeverReleased) {
+    offer("knob.png", "Image", "skin/knob.png", solidBmp(4, 4, 0xFFFFFFFF));
+    auto gone = std::make_unique<testhost::DrawingFactory>(factory.ledger());
+    gone->serve(host);
+    EXPECT_TRUE(load("knob.png").bitmap);
+    factory.serve(host);
+    EXPECT_TRUE(load("knob.png").bitmap);
+    EXPECT_EQ(gone->references(), 0);
+    // Its memory is freed: a release on it fails the sanitized build.
+    gone.reset();
+    client.reset();
+    client = std::make_unique<CacheClient>();
+}
+
+TEST_F(ImageCacheTest, ClientsMovingBetweenTwoFactoriesKeepTheirCountsBalanced) {
+    // Two clients move back and forth between two live factories; a
+    // factory's picture is loaded whenever a client comes to it with none
+    // there, and goes when its last client leaves.
+    offer("knob.png", "Image", "skin/knob.png", solidBmp(4, 4, 0xFFFFFFFF));
+    testhost::DrawingFactory other(factory.ledger());
+    auto second = std::make_unique<CacheClient>();
+    struct Step {
+        CacheClient* user;
+        testhost::DrawingFactory* to;
+        int32_t usersOfFactory, usersOfOther;
+        size_t loadsOfFactory, loadsOfOther;
+    };
+    const Step steps[] = {
+        {client.get(), &factory, 1, 0, 1, 0}, {second.get(), &factory, 2, 0, 1, 0},
+        {client.get(), &other, 1, 1, 1, 1},   {client.get(), &factory, 2, 0, 1, 1},
+        {second.get(), &other, 1, 1, 1, 2},   {client.get(), &other, 0, 2, 1, 2},
+        {client.get(), &factory, 1, 1, 2, 2}, {second.get(), &factory, 2, 0, 2, 2},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "step " << (&step - steps));
+        step.to->serve(host);
+        EXPECT_TRUE(step.to->made(
+            static_cast<testhost::Bitmap*>(loadFor(*step.user, "knob.png").bitmap.get())->id));
+        EXPECT_EQ(cache().factoryUsers(&factory), step.usersOfFactory);
+        EXPECT_EQ(cache().factoryUsers(&other), step.usersOfOther);
+        EXPECT_EQ(factory.imageLoads.size(), step.loadsOfFactory);
+        EXPECT_EQ(other.imageLoads.size(), step.loadsOfOther);
+        EXPECT_EQ(factory.references(), step.usersOfFactory > 0 ? 1 : 0);
+        EXPECT_EQ(other.references(), step.usersOfOther > 0 ? 1 : 0);
+        EXPECT_EQ(factory.ledger()->live("bitmap"),
+                  (step.usersOfFactory > 0 ? 1 : 0) + (step.usersOfOther > 0 ? 1 : 0));
+    }
+    second.reset();
+    EXPECT_EQ(cache().cached().size(), 1u);
+    EXPECT_EQ(other.references(), 0);
+}
+
+TEST_F(ImageCacheTest, APictureOfAFactoryLeftFromInsideItsLoadIsNeitherKeptNorGiven) {
+    // While the first factory loads the picture, the host moves the client
+    // to another, through which it asks again.
+    offer("knob.png", "Image", "skin/knob.png", solidBmp(4, 4, 0xFFFFFFFF));
+    testhost::DrawingFactory other(factory.ledger());
+    Loaded inner;
+    factory.onCall = [&](testhost::HostCall call) {
+        if (call != testhost::HostCall::LoadImage || inner.bitmap)
+            return;
+        other.serve(host);
+        inner = load("knob.png");
+    };
+    const Loaded outer = load("knob.png");
+    factory.onCall = nullptr;
+    EXPECT_FALSE(outer.bitmap);
+    EXPECT_EQ(outer.metadata, nullptr);
+    ASSERT_TRUE(inner.bitmap);
+    EXPECT_TRUE(other.made(inner.host().id));
+    ASSERT_EQ(cache().cached().size(), 1u);
+    EXPECT_EQ(cache().cached()[0].factory.get(), &other);
+    EXPECT_EQ(cache().factoryUsers(&factory), 0);
+    EXPECT_EQ(factory.references(), 0);
+    EXPECT_EQ(factory.ledger()->live("bitmap"), 1);
+    factory.serve(host);
+    EXPECT_TRUE(load("knob.png").bitmap);
+    EXPECT_EQ(other.references(), 0);
 }
 
 TEST_F(ImageCacheTest, DropsEveryEntryWithItsLastClient) {
