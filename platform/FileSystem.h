@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace platform {
 
@@ -33,6 +34,14 @@ inline std::u16string textOf(NativeView native) {
 
 // The part of a path after its last separator, without copying it.
 NativeView lastComponentOf(const std::filesystem::path& path);
+
+// The entries of the folder at path, as std::filesystem lists them, passing
+// over those this process may not read; error says why nothing is listed.
+// On Windows the runtime's listing takes only a folder whose full name fits
+// MAX_PATH and lists some other folder for a longer one: such a folder is
+// refused (std::errc::filename_too_long), never listed in its place.
+std::filesystem::directory_iterator listFolder(const std::filesystem::path& path,
+                                               std::error_code& error);
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }

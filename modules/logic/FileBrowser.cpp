@@ -73,8 +73,7 @@ private:
         // Something there that is not a folder lists as empty.
         if (whatIsAt(folder) == Found::Folder) {
             std::error_code error;
-            listing.addAll(fs::directory_iterator(
-                folder, fs::directory_options::skip_permission_denied, error));
+            listing.addAll(platform::listFolder(folder, error));
         }
         entries = std::move(listing.entries);
         const uint64_t scan = ++scanCount;

@@ -69,6 +69,12 @@ FileHandle openFileForReading(const std::filesystem::path& path) {
     return FileHandle(file);
 }
 
+std::filesystem::directory_iterator listFolder(const std::filesystem::path& path,
+                                               std::error_code& error) {
+    return std::filesystem::directory_iterator(
+        path, std::filesystem::directory_options::skip_permission_denied, error);
+}
+
 uintmax_t reportedSizeOf(std::FILE* file) {
     struct stat info {};
     return ::fstat(::fileno(file), &info) == 0 ? uintmax_t(info.st_size) : 0;

@@ -133,6 +133,22 @@ FileHandle openFileForReading(const std::filesystem::path& path) {
     return FileHandle(file);
 }
 
+std::filesystem::directory_iterator listFolder(const std::filesystem::path& path,
+                                               std::error_code& error) {
+    // The size of the full name with its zero.
+    const DWORD fullName = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (fullName == 0) {
+        error.assign(int(GetLastError()), std::system_category());
+        return {};
+    }
+    if (fullName > MAX_PATH) {
+        error = std::make_error_code(std::errc::filename_too_long);
+        return {};
+    }
+    return std::filesystem::directory_iterator(
+        path, std::filesystem::directory_options::skip_permission_denied, error);
+}
+
 uintmax_t reportedSizeOf(std::FILE* file) {
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
     LARGE_INTEGER size{};

@@ -390,6 +390,38 @@ TEST_F(FileBrowserTest, ADefaultFolderThatFillsTheHostsBufferListsNothing) {
     }
 }
 
+TEST_F(FileBrowserTest, ALongFolderListsItselfOrNothingButNeverAnother) {
+    // The Windows runtime lists the current folder in place of one whose full
+    // name does not fit MAX_PATH (260 units with its zero): such a folder is
+    // refused there, as a folder that cannot be listed.
+    const fs::path current = temp.folder("current");
+    temp.file("current/current-folder-item.txt");
+    struct Case {
+        size_t units;
+        bool listedOnWindows;
+    };
+    const Case cases[] = {{200, true}, {259, true}, {260, false}, {300, false}, {499, false}};
+    const fs::path wasCurrent = fs::current_path();
+    fs::current_path(current);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.units << " units");
+        const fs::path folder = testfiles::pathOfLength(temp.path(), c.units);
+        fs::create_directory(folder);
+        testfiles::writeBytes(folder / "inner.txt", "");
+#ifdef _WIN32
+        const std::u16string expected = c.listedOnWindows ? u"inner.txt" : u"";
+#else
+        const std::u16string expected = u"inner.txt";
+#endif
+        host.sent.clear();
+        GuiModule browser = browse(folder);
+        // An empty list is the one the pin holds already: nothing is sent.
+        const std::vector<SentValue> lists = sendsOn(List);
+        EXPECT_EQ(lists.empty() ? u"" : lists.back().asText(), expected);
+    }
+    fs::current_path(wasCurrent);
+}
+
 TEST_F(FileBrowserTest, UpListsTheParentAndStaysAtTheRoot) {
     const fs::path sub = temp.folder("Sub");
     GuiModule browser = browse(sub);
