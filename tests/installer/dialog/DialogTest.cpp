@@ -526,6 +526,37 @@ TEST_F(DialogTest, FailedStepIsReportedAndNeverCompletes) {
     EXPECT_FALSE(fs::exists(root / "missing"));
 }
 
+// A plug-in file that another program holds open, as a running host holds
+// the plug-ins it has loaded, is not replaced, and the message says why in
+// the system's words: Windows' "...being used by another process", wine's
+// "Sharing violation.".
+TEST_F(DialogTest, AFileThatAnotherProgramHoldsOpenFailsWithTheSystemsReason) {
+    const fs::path product = plugins / "QUORVST12";
+    const fs::path held = product / "TavriGUIModules_x64.sem";
+    fs::create_directories(product);
+    writeBytes(held, "the plug-in a host has loaded");
+    const HANDLE holder = CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+
+    const HWND form = start();
+    ASSERT_NE(form, nullptr);
+    typeFolder(form, plugins.u16string());
+    press(GetDlgItem(form, IDC_COMMAND1));
+    const HWND error = run->waitForWindow(u"INSTALLER SYSTEM ERROR");
+    ASSERT_NE(error, nullptr);
+    const std::u16string from = (program / "vstfiles" / "TavriGUIModules_x64.sem").u16string();
+    EXPECT_EQ(labelsOf(error), Lines{u"Can't copy " + from + u" to " + held.u16string() + u": " +
+                                     platform::systemErrorText(ERROR_SHARING_VIOLATION)});
+    EXPECT_EQ(listItems(GetDlgItem(form, IDC_LIST1)),
+              (Lines{u"Inicio", u"dir vst", u"dir vst 2", u"Copy readme.txt"}));
+    answer(error, IDOK);
+    EXPECT_EQ(run->waitForExit(), 1);
+    CloseHandle(holder);
+    EXPECT_EQ(readBytes(held), "the plug-in a host has loaded");
+    EXPECT_EQ(readBytes(product / "readme.txt"), "read me");
+}
+
 TEST_F(DialogTest, CancelAnsweredNoKeepsTheDialogAndEmptyFolderIsRefused) {
     const HWND form = start();
     ASSERT_NE(form, nullptr);
