@@ -95,4 +95,15 @@ onPrivateFileSystem(const std::filesystem::path& folder, const std::string& opti
     return lines;
 }
 
+// The reason to skip a test whose body answered seen on a private file
+// system: none could be mounted, or its first line says "skip: " and why;
+// none when it ran.
+inline std::optional<std::string> skipReason(const std::optional<std::vector<std::string>>& seen) {
+    if (!seen)
+        return "no file system can be mounted here";
+    if (!seen->empty() && seen->front().rfind("skip: ", 0) == 0)
+        return seen->front().substr(6);
+    return std::nullopt;
+}
+
 } // namespace testfiles

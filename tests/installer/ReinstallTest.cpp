@@ -208,6 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- A real file system that fills up (Linux) ------------------------------
 
 #ifndef _WIN32
+using testfiles::skipReason;
+
 // Runs body in a child process with a file system of `bytes` mounted on the
 // folder, which is gone with the child, and answers the lines body answered;
 // none when no file system can be mounted here.
@@ -266,14 +268,6 @@ protected:
         });
     }
 };
-
-std::optional<std::string> skipReason(const std::optional<Lines>& seen) {
-    if (!seen)
-        return "no file system can be mounted here";
-    if (!seen->empty() && seen->front().rfind("skip: ", 0) == 0)
-        return seen->front().substr(6);
-    return std::nullopt;
-}
 
 // Each access line for the file name.
 Lines accessLinesOf(const std::string& name) {

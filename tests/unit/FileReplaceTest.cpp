@@ -377,6 +377,7 @@ using testfiles::aclBytes;
 using testfiles::AclEntry;
 using testfiles::attributeLine;
 using testfiles::setAttribute;
+using testfiles::skipReason;
 
 constexpr char accessList[] = "system.posix_acl_access";
 constexpr char defaultList[] = "system.posix_acl_default";
@@ -460,15 +461,6 @@ protected:
         return testfiles::onPrivateFileSystem(mounted(), "size=8m", body);
     }
 };
-
-// The reason to skip a test whose child process answered seen; none when it ran.
-std::optional<std::string> skipReason(const std::optional<Lines>& seen) {
-    if (!seen)
-        return "no file system can be mounted here";
-    if (!seen->empty() && seen->front().rfind("skip: ", 0) == 0)
-        return seen->front().substr(6);
-    return std::nullopt;
-}
 
 // Lets user 5555 read; the owning group may do nothing.
 const std::string readByAUser = aclBytes({{AclEntry::Owner, 6},
