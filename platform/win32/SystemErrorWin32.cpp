@@ -1,5 +1,6 @@
 // Windows: the words for a failure are the system's own message for its code.
 #include "../FileSystem.h"
+#include "../Utf8.h"
 
 #include <windows.h>
 
@@ -27,10 +28,8 @@ std::u16string systemErrorText(SystemError error) {
     // The message ends with a line break, sometimes after a space.
     while (!text.empty() && (text.back() == u'\r' || text.back() == u'\n' || text.back() == u' '))
         text.pop_back();
-    if (text.empty()) {
-        for (const char c : "Unknown error " + std::to_string(error))
-            text += char16_t(c);
-    }
+    if (text.empty())
+        return utf8ToWide("Unknown error " + std::to_string(error));
     return text;
 }
 
