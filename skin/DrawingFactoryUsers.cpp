@@ -4,6 +4,7 @@
 
 const IDrawingFactory* DrawingFactoryUsers::moveTo(Use& client, const IDrawingFactory* factory) {
     const IDrawingFactory* earlier = std::exchange(client.factory, factory);
+    ++client.moves;
     const auto countOf = [this](const IDrawingFactory* f) {
         return std::find_if(counts.begin(), counts.end(),
                             [f](const auto& c) { return c.first == f; });
@@ -27,9 +28,49 @@ const IDrawingFactory* DrawingFactoryUsers::moveTo(Use& client, const IDrawingFa
     return earlier;
 }
 
+void DrawingFactoryUsers::letGoOf(const IDrawingFactory* factory) {
+    // Taken out of the work first: the releases may call back, and work that
+    // begins there holds its factory on its own.
+    std::vector<gmpi_sdk::ComPtr<gmpi::IMpUnknown>> references;
+    for (Work* work : works) {
+        if (factory && work->drawing != factory)
+            continue;
+        if (work->held)
+            references.emplace_back(work->held.detach());
+        for (auto& part : work->parts)
+            references.push_back(std::move(part));
+        work->parts.clear();
+    }
+}
+
+void DrawingFactoryUsers::clear() {
+    counts.clear();
+    letGoOf(nullptr);
+}
+
 int32_t DrawingFactoryUsers::users(const IDrawingFactory* factory) const {
     for (const auto& [used, clients] : counts)
         if (used == factory)
             return clients;
     return 0;
+}
+
+DrawingFactoryUsers::Work::~Work() {
+    // Still held, the factory is still there: a client has drawn through it
+    // without a break since the work began. Released one at a time while the
+    // work is listed, so that a release that calls back and leaves the
+    // factory unused lets go of the rest there.
+    while (!parts.empty()) {
+        const gmpi_sdk::ComPtr<gmpi::IMpUnknown> part = std::move(parts.back());
+        parts.pop_back();
+    }
+    const gmpi_sdk::ComPtr<IDrawingFactory> last = std::move(held);
+    users.works.erase(std::find(users.works.begin(), users.works.end(), this));
+}
+
+void DrawingFactoryUsers::Work::keep(gmpi_sdk::ComPtr<gmpi::IMpUnknown> part) {
+    if (held)
+        parts.push_back(std::move(part));
+    else
+        part.detach(); // the factory may be gone: never released
 }

@@ -128,7 +128,9 @@ void destroyFontCacheAtExit() {
 
 void FontCache::dropFormatsOf(const IDrawingFactory* factory) {
     lastFound = nullptr;
-    // Taken out first and released once the map is whole again.
+    // Taken out first and released once the map is whole again: the factory
+    // first, which no client uses now and the host may destroy once it is
+    // called, then the formats, whose releases may call back.
     std::vector<FontCacheEntry> dropped;
     for (auto entry = textFormats.begin(); entry != textFormats.end();) {
         if (entry->first.factory == factory) {
@@ -138,20 +140,20 @@ void FontCache::dropFormatsOf(const IDrawingFactory* factory) {
             ++entry;
         }
     }
-}
-
-bool FontCache::drawThrough(FontCacheClient& user, const IDrawingFactory* factory) {
-    return users.use(user.drawing, factory,
-                     [this](const IDrawingFactory* unused) { dropFormatsOf(unused); });
+    for (FontCacheEntry& entry : dropped)
+        entry.factory.reset();
 }
 
 void FontCache::releaseClient(FontCacheClient& client) {
-    users.remove(client.drawing, [this](const IDrawingFactory* unused) { dropFormatsOf(unused); });
+    users.remove(client.drawing, dropFormats());
     if (--clientCount == 0) {
         users.clear();
         lastFound = nullptr;
-        // Taken out first: the formats' releases may call back into the cache.
-        const auto dropped = std::exchange(textFormats, {});
+        // Taken out first: the formats' releases may call back into the
+        // cache. The factories go first, as in dropFormatsOf.
+        auto dropped = std::exchange(textFormats, {});
+        for (auto& [key, entry] : dropped)
+            entry.factory.reset();
     }
 }
 
@@ -213,10 +215,13 @@ void FontCache::findTextFormat(FontCacheClient& user, ITextFormat** out, IGuiHos
         return;
     HostText skinUri;
     lookUpSkinUri(host, skinUri);
-    const gmpi_sdk::ComPtr<IDrawingFactory> factory = drawingFactoryOf(graphicsHost);
-    if (!factory || !drawThrough(user, factory.get()))
+    gmpi_sdk::ComPtr<IDrawingFactory> factory = drawingFactoryOf(graphicsHost);
+    if (!factory)
         return;
-    const FontCacheKeyView key{factory.get(), styleName, skinUri.view()};
+    const DrawingFactoryUsers::Work find(users, user.drawing, std::move(factory), dropFormats());
+    if (!find.usable())
+        return;
+    const FontCacheKeyView key{find.factory(), styleName, skinUri.view()};
     if (!lastFound || !sameKey(lastFound->first, key)) {
         const auto found = textFormats.find(key);
         if (found == textFormats.end())
@@ -239,10 +244,16 @@ void FontCache::createTextFormat(FontCacheClient& user, ITextFormat** out, IGuiH
         return;
     HostText skinUri;
     lookUpSkinUri(host, skinUri);
-    DrawingFactoryWrapper factory(drawingFactoryOf(graphicsHost));
-    // Counted before the factory's calls below, so that its formats stay
-    // while they run, whoever goes from inside them.
-    if (!factory.get() || !drawThrough(user, factory.get()))
+    gmpi_sdk::ComPtr<IDrawingFactory> factory = drawingFactoryOf(graphicsHost);
+    if (!factory)
+        return;
+    // The user is counted on the factory before the factory's calls below,
+    // so that its formats stay while they run, whoever goes from inside
+    // them. After each of those calls the work goes on only while the user
+    // still draws through the factory: one it left may be gone, and may have
+    // no user now (a format it made is then neither kept nor handed out).
+    DrawingFactoryUsers::Work make(users, user.drawing, std::move(factory), dropFormats());
+    if (!make.usable())
         return;
 
     const int32_t weight = weightOf(style);
@@ -250,32 +261,29 @@ void FontCache::createTextFormat(FontCacheClient& user, ITextFormat** out, IGuiH
     gmpi_sdk::ComPtr<ITextFormat> format;
     if (style.legacyVerticalOffset) {
         const char* family = style.families.empty() ? "Arial" : style.families.front().c_str();
-        factory.get()->makeTextFormat(family, nullptr, weight, slant, normalStretch,
-                                      float(style.fontSize), nullptr, format.put());
+        make.factory()->makeTextFormat(family, nullptr, weight, slant, normalStretch,
+                                       float(style.fontSize), nullptr, format.put());
     } else {
         const float size = style.sizeOverride > 0.0f ? style.sizeOverride
                                                      : std::max(float(style.pixelHeight), 1.0f);
-        format = factory.makeTextFormat(style.families, size, weight, slant, normalStretch,
-                                        style.sizeBasis);
+        format = DrawingFactoryWrapper(make).makeTextFormat(style.families, size, weight, slant,
+                                                            normalStretch, style.sizeBasis);
     }
-    if (!format)
+    if (!format || !make.usable())
         return;
     format->setTextPlacement(placementOf(style));
     format->setFormatSettingA(style.formatSettingA);
     format->setFormatSettingB(style.formatSettingB);
-    // A client asking through another factory from inside the calls above no
-    // longer draws through this one, which may have no user now: the format
-    // is neither kept nor handed out.
-    if (user.drawing.factory != factory.get())
+    if (!make.usable())
         return;
 
     // A format of the same key made from inside the calls above stands, so
     // that the style copy it handed out stays valid.
     const auto [place, added] = textFormats.try_emplace(
-        FontCacheKey{factory.get(), style.categoryName, std::string(skinUri.view())});
+        FontCacheKey{make.factory(), style.categoryName, std::string(skinUri.view())});
     FontCacheEntry& entry = place->second;
     if (added) {
-        entry.factory = gmpi_sdk::ComPtr<IDrawingFactory>::share(factory.get());
+        entry.factory = gmpi_sdk::ComPtr<IDrawingFactory>::share(make.factory());
         entry.style = std::make_unique<FontStyle>(style);
         entry.textFormat = std::move(format);
     }

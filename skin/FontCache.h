@@ -60,7 +60,7 @@ inline bool operator<(const FontCacheKeyView& a, const FontCacheKey& b) {
 }
 
 struct FontCacheEntry {
-    gmpi_sdk::ComPtr<IDrawingFactory> factory; // the key's, released last
+    gmpi_sdk::ComPtr<IDrawingFactory> factory; // the key's, released first when dropped
     gmpi_sdk::ComPtr<ITextFormat> textFormat;
     std::unique_ptr<FontStyle> style; // clients get plain pointers to it
 };
@@ -123,10 +123,11 @@ private:
     friend class FontCacheClient;
 
     SkinFontMetadata* findSkin(std::string_view uri);
-    // Makes the factory the one the user draws through; false when, from
-    // inside the drop of the one it used before, it moved on to another.
-    bool drawThrough(FontCacheClient& user, const IDrawingFactory* factory);
+    // Drops the formats of a factory that no client draws through now.
     void dropFormatsOf(const IDrawingFactory* factory);
+    auto dropFormats() {
+        return [this](const IDrawingFactory* unused) { dropFormatsOf(unused); };
+    }
     // The style a skin gives a requested name; the last answer is kept, since
     // a widget asks for its style at every layout and repaint.
     const FontStyle& styleOf(const SkinFontMetadata& skin, const std::string& name);

@@ -147,6 +147,65 @@ std::string skinResourceStem(const std::string& name) {
     return name.substr(0, dot);
 }
 
+namespace {
+
+// Releases entries taken out of the cache: their factories first, which no
+// client uses now and the host may destroy once it is called, then what
+// they made, whose releases may call back.
+void releaseEntries(std::vector<ImageCacheEntry> dropped) {
+    for (ImageCacheEntry& entry : dropped)
+        entry.factory.reset();
+}
+
+// Merges the mask beside a picture into it, when the host has one; false
+// when the load cannot go on.
+bool mergeMaskOf(const DrawingFactoryUsers::Work& load, IGuiHost* host, IBitmap* bitmap,
+                 const std::string& stem) {
+    int32_t found = ResultFailure;
+    const std::string maskUri = resolve(host, (stem + "_mask.bmp").c_str(), "Image", &found);
+    if (!load.usable())
+        return false;
+    if (found != ResultSuccess)
+        return true;
+    gmpi_sdk::ComPtr<IBitmap> mask;
+    load.factory()->loadImageUri(maskUri.c_str(), mask.put());
+    if (!load.usable())
+        return false;
+    if (mask)
+        mergeImageMask(bitmap, mask.get());
+    return load.usable();
+}
+
+// The picture's record: its frames as its metadata beside it describes them,
+// else the whole picture, with its key colour cleared; null when the load
+// cannot go on.
+std::shared_ptr<ImageMetadata> metadataOf(const DrawingFactoryUsers::Work& load, IGuiHost* host,
+                                          IBitmap* bitmap, const std::string& stem) {
+    auto record = std::make_shared<ImageMetadata>();
+    int32_t width = 0, height = 0;
+    bitmap->pixelSize(&width, &height);
+    record->frameWidth = width;
+    record->frameHeight = height;
+    const std::string metadataUri = resolve(host, (stem + ".txt").c_str(), "ImageMeta");
+    if (!load.usable())
+        return nullptr;
+    gmpi_sdk::ComPtr<IUriStream> stream;
+    host->openUriStream(metadataUri.c_str(), stream.put());
+    if (stream) {
+        parseImageMetadata(*record, stream.get());
+        stream.reset();
+    }
+    record->imageWidth = width;
+    record->imageHeight = height;
+    if (!load.usable())
+        return nullptr;
+    if (record->transparentX >= 0)
+        clearKeyColour(bitmap, record->transparentX, record->transparentY);
+    return record;
+}
+
+} // namespace
+
 void ImageCache::imageFor(ImageCacheClient& user, IBitmap** out, IGuiHost* host,
                           IGraphicsHost* graphicsHost, const char* name, ImageMetadata** outMeta) {
     if (outMeta)
@@ -156,25 +215,30 @@ void ImageCache::imageFor(ImageCacheClient& user, IBitmap** out, IGuiHost* host,
     *out = nullptr;
     if (!host || !graphicsHost || !name)
         return;
-    gmpi_sdk::ComPtr<IDrawingFactory> factory;
-    graphicsHost->fetchDrawingFactory(factory.put());
-    if (!factory)
+    gmpi_sdk::ComPtr<IDrawingFactory> fetched;
+    graphicsHost->fetchDrawingFactory(fetched.put());
+    if (!fetched)
         return;
-    // Counted before the host's calls below, so that the factory's pictures
-    // stay while they run, whoever goes from inside them.
-    if (!drawThrough(user, factory.get()))
+    // The user is counted on the factory before the host's calls below, so
+    // that the factory's pictures stay while they run, whoever goes from
+    // inside them. After each of those calls the load goes on only while the
+    // user still draws through the factory: one it left may be gone, and may
+    // have no user now (its pictures are then neither kept nor handed out).
+    DrawingFactoryUsers::Work load(
+        users, user.drawing, std::move(fetched),
+        [this](const IDrawingFactory* unused) { dropEntriesOf(unused); });
+    IDrawingFactory* const factory = load.factory();
+    if (!load.usable())
         return;
 
     const std::string uri = resolve(host, name, "Image");
     // True when the request is answered: by the cached picture, or with
-    // nothing when the user asked through another factory from inside the
-    // host's calls and no longer draws through this one, which may have no
-    // user now (its pictures are then neither kept nor handed out).
+    // nothing when the load cannot go on.
     const auto answered = [&]() -> bool {
-        if (user.drawing.factory != factory.get())
+        if (!load.usable())
             return true;
         for (const ImageCacheEntry& entry : entries) {
-            if (entry.factory.get() == factory.get() && entry.uri == uri) {
+            if (entry.factory.get() == factory && entry.uri == uri) {
                 if (outMeta)
                     *outMeta = entry.metadata.get();
                 *out = gmpi_sdk::ComPtr<IBitmap>::share(entry.bitmap.get()).detach();
@@ -188,43 +252,21 @@ void ImageCache::imageFor(ImageCacheClient& user, IBitmap** out, IGuiHost* host,
 
     gmpi_sdk::ComPtr<IBitmap> bitmap;
     factory->loadImageUri(uri.c_str(), bitmap.put());
-    if (!bitmap)
+    if (!bitmap || !load.usable())
         return;
-
     const std::string stem = skinResourceStem(name);
-    if (endsWithBmp(uri)) {
-        int32_t found = ResultFailure;
-        const std::string maskUri = resolve(host, (stem + "_mask.bmp").c_str(), "Image", &found);
-        if (found == ResultSuccess) {
-            gmpi_sdk::ComPtr<IBitmap> mask;
-            factory->loadImageUri(maskUri.c_str(), mask.put());
-            if (mask)
-                mergeImageMask(bitmap.get(), mask.get());
-        }
-    }
-
-    auto record = std::make_shared<ImageMetadata>();
-    int32_t width = 0, height = 0;
-    bitmap->pixelSize(&width, &height);
-    record->frameWidth = width;
-    record->frameHeight = height;
-    const std::string metadataUri = resolve(host, (stem + ".txt").c_str(), "ImageMeta");
-    gmpi_sdk::ComPtr<IUriStream> stream;
-    host->openUriStream(metadataUri.c_str(), stream.put());
-    if (stream) {
-        parseImageMetadata(*record, stream.get());
-        stream.reset();
-    }
-    record->imageWidth = width;
-    record->imageHeight = height;
-    if (record->transparentX >= 0)
-        clearKeyColour(bitmap.get(), record->transparentX, record->transparentY);
+    if (endsWithBmp(uri) && !mergeMaskOf(load, host, bitmap.get(), stem))
+        return;
+    const std::shared_ptr<ImageMetadata> record = metadataOf(load, host, bitmap.get(), stem);
+    if (!record)
+        return;
 
     // A load of the same picture from inside the host's calls above may have
     // cached it meanwhile: that entry serves, and this copy goes.
     if (answered())
         return;
-    entries.push_back(ImageCacheEntry{factory, uri, bitmap, record});
+    entries.push_back(
+        ImageCacheEntry{gmpi_sdk::ComPtr<IDrawingFactory>::share(factory), uri, bitmap, record});
     if (outMeta)
         *outMeta = record.get();
     *out = bitmap.detach();
@@ -261,6 +303,7 @@ void ImageCache::dropEntriesOf(const IDrawingFactory* factory) {
     std::vector<ImageCacheEntry> dropped(std::make_move_iterator(gone),
                                          std::make_move_iterator(entries.end()));
     entries.erase(gone, entries.end());
+    releaseEntries(std::move(dropped));
 }
 
 bool ImageCache::drawThrough(ImageCacheClient& user, const IDrawingFactory* factory) {
@@ -273,7 +316,7 @@ void ImageCache::releaseClient(ImageCacheClient& client) {
     if (--clients == 0) {
         users.clear();
         // Taken out first: the pictures' releases may call back into the cache.
-        const auto dropped = std::exchange(entries, {});
+        releaseEntries(std::exchange(entries, {}));
     }
 }
 

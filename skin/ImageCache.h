@@ -27,7 +27,8 @@ struct ImageCacheEntry {
     std::string uri; // the resolved URI, part of the key
     gmpi_sdk::ComPtr<IBitmap> bitmap;
     // The only owner; widgets keep plain pointers. Declared last so that an
-    // entry drops it first, then the bitmap, the URI and the factory.
+    // entry drops it first, then the bitmap and the URI; the cache releases
+    // the factory of an entry it drops before all of them.
     std::shared_ptr<ImageMetadata> metadata;
 };
 

@@ -7,6 +7,7 @@
 #include "LibraryFixture.h"
 #include "host/DrawingContext.h"
 #include "host/DrawingFactory.h"
+#include "tests/AsciiText.h"
 #include "tests/SkinPictures.h"
 
 #include <memory>
@@ -193,6 +194,78 @@ TEST_F(SkinCachesPerFactoryTest, WidgetsMovedToANewFactoryLeaveTheOldOneToItsEnd
     EXPECT_EQ(moved.factory().imageLoads,
               (std::vector<std::string>{"skin/knob.bmp", "skin/knob_mask.bmp"}));
     EXPECT_EQ(moved.factory().formatRequests.size(), 1u);
+}
+
+TEST_F(SkinCachesPerFactoryTest, ADeviceResetFromInsideAPictureLoadLeavesTheOldFactoryAlone) {
+    // The host resets the graphics device from inside a widget's picture
+    // load, in its answer to a resource look-up or a stream: it makes a new
+    // factory, has the widget load its picture again through it, and
+    // destroys the old one whatever its count says (a call or a release on
+    // it then fails the sanitized build). The widget draws with the new
+    // factory's picture, and nothing either factory made is left over.
+    skinpictures::offer(host, "knob.bmp", skinpictures::solidBmp(20, 20, 0xFFC8C8C8),
+                        "frame_size 20 20");
+    skinpictures::offer(host, "knob_mask.bmp", skinpictures::maskBmp(20, 20, 128));
+    struct Widget {
+        const char16_t* id;
+        int32_t imagePin;
+    };
+    struct Moment {
+        const char* name;
+        HostCall call;
+        const char* lookedUp; // the name the look-up was of; null: any call
+    };
+    const Widget widgets[] = {
+        {u"JogShuttle", 5}, {u"PolarPicker", 1}, {u"Better Joystick Image", 1}};
+    const Moment moments[] = {
+        {"the picture's look-up", HostCall::LookUpResource, "knob.bmp"},
+        {"the mask's look-up", HostCall::LookUpResource, "knob_mask.bmp"},
+        {"the metadata's stream", HostCall::OpenUriStream, nullptr},
+    };
+    for (const Widget& widget : widgets) {
+        for (const Moment& moment : moments) {
+            SCOPED_TRACE(testing::Message() << moment.name << ", " << narrowToAscii(widget.id));
+            DrawingFactory next;
+            auto old = std::make_unique<DrawingFactory>();
+            const LedgerPtr oldLedger = old->ledger();
+            old->serve(host);
+            std::optional<GuiModule> shown(std::in_place, factory(), widget.id, host);
+            ASSERT_EQ(shown->attachResult, ResultSuccess);
+            const GuiRect bounds{0, 0, 20, 20};
+            auto graphics =
+                gmpi_sdk::queryInterfaceOf<gmpi_gui_api::IMpGraphics2>(shown->unknown());
+            ASSERT_TRUE(graphics);
+            EXPECT_EQ(graphics->acceptBounds(&bounds), ResultSuccess);
+            int32_t oldReferences = -1;
+            bool reset = false;
+            host.onCall = [&](HostCall call) {
+                if (reset || call != moment.call ||
+                    (moment.lookedUp && host.lookups.back().first != moment.lookedUp))
+                    return;
+                reset = true;
+                next.serve(host);
+                EXPECT_EQ(shown->set(widget.imagePin, std::u16string(u"knob.bmp")), ResultSuccess);
+                oldReferences = old->references();
+                old.reset();
+            };
+            EXPECT_EQ(shown->set(widget.imagePin, std::u16string(u"knob.bmp")), ResultSuccess);
+            host.onCall = nullptr;
+            EXPECT_FALSE(old) << "the host never reset its device";
+            EXPECT_EQ(oldReferences, 0) << "the old factory was held when its widget left it";
+            EXPECT_EQ(oldLedger->live(), 0) << oldLedger->describe();
+
+            DrawingContext context(&next, GuiSize{20, 20});
+            EXPECT_EQ(graphics->onRepaint(&context), ResultSuccess);
+            const auto blits = context.recorded().of(DrawOp::BlitBitmap);
+            EXPECT_FALSE(blits.empty());
+            for (const DrawCall* call : blits)
+                EXPECT_TRUE(call->bitmap && next.made(call->bitmap->id));
+            graphics.reset();
+            shown.reset();
+            EXPECT_EQ(next.references(), 0);
+            EXPECT_EQ(next.ledger()->live(), 0) << next.ledger()->describe();
+        }
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,14 +30,37 @@ const testhost::TextFormatState& stateOf(const gmpi_sdk::ComPtr<ITextFormat>& fo
     return dynamic_cast<testhost::TextFormat&>(*format.get()).state;
 }
 
+// A factory held for a test's work, which a test may make unusable; what the
+// wrapper keeps of it is held beside it.
+class HeldFactory final : public DrawingFactoryUse {
+public:
+    explicit HeldFactory(IDrawingFactory* factory)
+        : held(gmpi_sdk::ComPtr<IDrawingFactory>::share(factory)) {}
+
+    IDrawingFactory* factory() const override { return held.get(); }
+    bool usable() const override { return isUsable; }
+    void keep(gmpi_sdk::ComPtr<gmpi::IMpUnknown> part) override {
+        parts.push_back(std::move(part));
+    }
+
+    bool isUsable = true;
+
+private:
+    gmpi_sdk::ComPtr<IDrawingFactory> held;
+    std::vector<gmpi_sdk::ComPtr<gmpi::IMpUnknown>> parts;
+};
+
 class WrapperTest : public ::testing::Test {
 protected:
     void TearDown() override {
+        use.reset();
         EXPECT_EQ(factory.references(), 0);
         EXPECT_EQ(factory.ledger()->live(), 0) << factory.ledger()->describe();
     }
     DrawingFactoryWrapper wrap() {
-        return DrawingFactoryWrapper(gmpi_sdk::ComPtr<IDrawingFactory>::share(&factory));
+        if (!use)
+            use.emplace(&factory);
+        return DrawingFactoryWrapper(*use);
     }
     // The family and size of each makeTextFormat request, in order.
     std::vector<std::pair<std::string, float>> requests() const {
@@ -48,6 +72,7 @@ protected:
     using Requests = std::vector<std::pair<std::string, float>>;
 
     DrawingFactory factory;
+    std::optional<HeldFactory> use;
 };
 
 TEST_F(WrapperTest, WithoutFamilyListEachRequestUsesItsFirstFamily) {
@@ -165,7 +190,8 @@ TEST_F(WrapperTest, UnmadeFinalFormatGivesNoneWithoutFallback) {
 }
 
 TEST(DrawingFactoryWrapper, NullFactoryMakesNothing) {
-    DrawingFactoryWrapper wrapper{gmpi_sdk::ComPtr<IDrawingFactory>()};
+    HeldFactory none(nullptr);
+    DrawingFactoryWrapper wrapper(none);
     EXPECT_FALSE(wrapper.makeTextFormat({"A"}, 10.0f, 400, 0, 5, false));
     EXPECT_FALSE(wrapper.makeTextFormat({}, 10.0f, 400, 0, 5, true));
 }
@@ -208,13 +234,53 @@ TEST_F(WrapperTest, FamilyListCountsOnlyWithBothPointerAndSuccess) {
     for (const bool pointerWithFailure : {true, false}) {
         OddFactory odd(factory, pointerWithFailure);
         {
-            DrawingFactoryWrapper wrapper(gmpi_sdk::ComPtr<IDrawingFactory>::share(&odd));
+            HeldFactory held(&odd);
+            DrawingFactoryWrapper wrapper(held);
             auto format = wrapper.makeTextFormat({"Unlisted"}, 10.0f, 400, 0, 5, false);
             ASSERT_TRUE(format);
             EXPECT_EQ(stateOf(format).request.family, "Unlisted") << pointerWithFailure;
         }
         EXPECT_TRUE(factory.familyIndexReads.empty());
         EXPECT_EQ(factory.references(), 0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WrapperTest, CallsTheFactoryNoMoreOnceItIsNotUsable) {
+    // The factory stops being usable from inside one of its calls, as when
+    // the host resets its graphics device there: the wrapper makes nothing
+    // more with it and gives no format.
+    struct Case {
+        const char* moment;
+        testhost::HostCall call;
+        int32_t callsBefore; // of that kind, before the one inside which it goes
+        std::vector<int32_t> familyReads;
+        Requests requests;
+    } cases[] = {
+        {"reading the family list", testhost::HostCall::FamilyName, 1, {0, 1}, {}},
+        {"making the probe", testhost::HostCall::MakeTextFormat, 0, {0, 1, 2}, {{"Listed", 32.0f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moment);
+        factory.offerFamilyList = true;
+        factory.families = {"Listed", "Other"};
+        factory.familyIndexReads.clear();
+        factory.formatRequests.clear();
+        use.reset();
+        auto wrapper = wrap();
+        int32_t calls = 0;
+        factory.onCall = [&](testhost::HostCall call) {
+            if (call == c.call && calls++ == c.callsBefore)
+                use->isUsable = false;
+        };
+        EXPECT_FALSE(wrapper.makeTextFormat({"Listed"}, 10.0f, 400, 0, 5, false));
+        EXPECT_FALSE(wrapper.makeTextFormat({"Listed"}, 10.0f, 400, 0, 5, false));
+        factory.onCall = nullptr;
+        EXPECT_EQ(factory.familyIndexReads, c.familyReads);
+        EXPECT_EQ(requests(), c.requests);
     }
 }
 

@@ -472,6 +472,57 @@ TEST_F(FontCacheTest, AFactoryDestroyedOnceItsWidgetsMovedIsNeverReleased) {
     releaseWidgets();
 }
 
+TEST_F(FontCacheTest, AFactoryResetFromInsideItsMakingIsNeitherCalledNorReleasedAgain) {
+    // The host resets its graphics device from inside one of the factory's
+    // calls while it makes a format: it moves the widget to a new factory,
+    // through which the widget asks again, and destroys the old one whatever
+    // its count says. The outer request gives nothing, keeps nothing and
+    // never touches the old factory again (a call or a release on it fails
+    // the sanitized build).
+    offerSkin("FONT_CATEGORY normal\nlegacy-vertical-offset 0\nfont-family Tahoma\n");
+    struct Moment {
+        const char* name;
+        testhost::HostCall call;
+        int32_t callsBefore; // of that kind, before the one inside which it goes
+    };
+    const Moment moments[] = {
+        {"reading the family list", testhost::HostCall::FamilyName, 0},
+        {"making the probe", testhost::HostCall::MakeTextFormat, 0},
+        {"making the format", testhost::HostCall::MakeTextFormat, 1},
+    };
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.name);
+        auto gone = std::make_unique<testhost::DrawingFactory>(drawing.ledger());
+        gone->offerFamilyList = true;
+        gone->families = {"Tahoma"};
+        host.graphics.drawingFactory = gone.get();
+        StyledWidget& widget = attachedWidget();
+        gmpi_sdk::ComPtr<ITextFormat> inner;
+        int32_t goneReferences = -1;
+        int32_t calls = 0;
+        // The hook is the factory's own: nothing of it is used once the
+        // factory is destroyed, its last step.
+        gone->onCall = [&](testhost::HostCall call) {
+            if (call != moment.call || calls++ != moment.callsBefore)
+                return;
+            host.graphics.drawingFactory = &drawing;
+            inner = formatFor(widget, "normal");
+            goneReferences = gone->references();
+            gone.reset();
+        };
+        const auto outer = formatFor(widget, "normal");
+        EXPECT_FALSE(gone) << "the host never reset its device";
+        EXPECT_EQ(goneReferences, 0) << "the cache held the old factory when the widget left it";
+        EXPECT_FALSE(outer);
+        EXPECT_TRUE(inner && drawing.made(stateOf(inner).id));
+        const auto& formats = FontCache::instance().cachedFormats();
+        EXPECT_EQ(formats.size(), 1u);
+        EXPECT_TRUE(!formats.empty() && formats.begin()->first.factory == &drawing);
+        inner.reset();
+        releaseWidgets();
+    }
+}
+
 TEST_F(FontCacheTest, WidgetsMovingBetweenTwoFactoriesKeepTheirCountsBalanced) {
     // Two widgets move back and forth between two live factories; a
     // factory's format is made whenever a widget comes to it with none

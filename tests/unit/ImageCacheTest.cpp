@@ -694,6 +694,59 @@ TEST_F(ImageCacheTest, APictureOfAFactoryLeftFromInsideItsLoadIsNeitherKeptNorGi
     EXPECT_EQ(other.references(), 0);
 }
 
+TEST_F(ImageCacheTest, AFactoryResetFromInsideALoadIsNeitherCalledNorReleasedAgain) {
+    // The host resets its graphics device from inside a load: it makes a new
+    // factory, has the client load again through it, and destroys the old
+    // one whatever its count says. The outer load gives nothing, caches
+    // nothing and never touches the old factory again (a call or a release
+    // on it fails the sanitized build).
+    offer("knob.bmp", "Image", "skin/knob.bmp", solidBmp(4, 4, 0xFF808080));
+    offer("knob_mask.bmp", "Image", "skin/knob_mask.bmp", maskBmp(4, 4, 0));
+    offerText("knob.txt", "skin/knob.txt", "frame_size 2 2\n");
+    struct Moment {
+        const char* name;
+        testhost::HostCall call;
+        const char* lookedUp; // the name the look-up was of; null: any call
+    };
+    const Moment moments[] = {
+        {"the picture's look-up", testhost::HostCall::LookUpResource, "knob.bmp"},
+        {"the mask's look-up", testhost::HostCall::LookUpResource, "knob_mask.bmp"},
+        {"the metadata's stream", testhost::HostCall::OpenUriStream, nullptr},
+    };
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.name);
+        auto old = std::make_unique<testhost::DrawingFactory>(factory.ledger());
+        old->serve(host);
+        Loaded inner;
+        int32_t oldReferences = -1;
+        bool reset = false;
+        host.onCall = [&](testhost::HostCall call) {
+            if (reset || call != moment.call ||
+                (moment.lookedUp && host.lookups.back().first != moment.lookedUp))
+                return;
+            reset = true;
+            factory.serve(host);
+            inner = load("knob.bmp");
+            oldReferences = old->references();
+            old.reset();
+        };
+        const Loaded outer = load("knob.bmp");
+        host.onCall = nullptr;
+        ASSERT_FALSE(old) << "the host never reset its device";
+        EXPECT_EQ(oldReferences, 0) << "the cache held the old factory when the client left it";
+        EXPECT_FALSE(outer.bitmap);
+        EXPECT_EQ(outer.metadata, nullptr);
+        ASSERT_TRUE(inner.bitmap);
+        EXPECT_TRUE(factory.made(inner.host().id));
+        ASSERT_NE(inner.metadata, nullptr);
+        EXPECT_EQ(inner.metadata->frameWidth, 2);
+        ASSERT_EQ(cache().cached().size(), 1u);
+        EXPECT_EQ(cache().cached()[0].factory.get(), &factory);
+        EXPECT_EQ(cache().factoryUsers(&factory), 1);
+        EXPECT_EQ(factory.references(), 1);
+    }
+}
+
 TEST_F(ImageCacheTest, DropsEveryEntryWithItsLastClient) {
     offer("knob.png", "Image", "skin/knob.png", solidBmp(4, 4, 0xFFFFFFFF));
     auto second = std::make_unique<CacheClient>();
