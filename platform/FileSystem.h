@@ -84,9 +84,10 @@ std::u16string systemErrorText(SystemError error);
 // file are not replaced; a link to a file (Linux) stays, and the file it names
 // is replaced. A replaced file keeps what it has beyond its bytes, and what it
 // cannot keep fails the replacement: on Windows its attributes and security;
-// on Linux its owner and group where the process may set them, its mode and
-// every extended attribute that the process can list of it, its
-// access-control list among them. The new file is open to its owner alone
+// on Linux its owner and group, its mode and every extended attribute that
+// the process can list of it, its access-control list among them, but the
+// hashes that describe the old bytes (security.ima and security.evm), which
+// the system writes for the new ones. The new file is open to its owner alone
 // until it has them all.
 [[nodiscard]] bool replaceFileWith(const std::filesystem::path& path, std::string_view bytes);
 

@@ -25,6 +25,13 @@ namespace fs = std::filesystem;
 // attribute; the mode's group bits stand for its mask.
 constexpr char accessControlList[] = "system.posix_acl_access";
 
+// Whether an attribute describes the file's bytes rather than who may use the
+// file: the integrity subsystem's hash of the contents and its signature over
+// them and the other attributes, which the system writes for the new bytes.
+bool describesTheBytes(const std::string& name) {
+    return name == "security.ima" || name == "security.evm";
+}
+
 // The bytes that `read` gives, called as listxattr and getxattr are: first
 // with no buffer for the size, then with a buffer of that size, again when
 // the bytes grew in between. None when a call fails; errno says why.
@@ -157,9 +164,17 @@ public:
     // one. False, keeping the system's code for why, when the file cannot have
     // all of it.
     bool takeAccessOf(const struct stat& old, const fs::path& oldFile) {
-        // Owner and group can only be kept where the process may set them.
-        if (::fchown(descriptor, old.st_uid, old.st_gid) != 0)
-            (void)::fchown(descriptor, uid_t(-1), old.st_gid);
+        // The old owner and group, or no replacement: where the system
+        // refuses to set them, the new file may have them already (a file
+        // system that takes no change of owner at all); else the refusal is
+        // the reason.
+        if (::fchown(descriptor, old.st_uid, old.st_gid) != 0) {
+            const int reason = errno;
+            struct stat made {};
+            if (::fstat(descriptor, &made) != 0 || made.st_uid != old.st_uid ||
+                made.st_gid != old.st_gid)
+                return failWith(failure, reason);
+        }
         if (!takeExtendedAttributesOf(oldFile))
             return failWith(failure, errno);
         return ::fchmod(descriptor, old.st_mode & 07777) == 0 || failWith(failure, errno);
@@ -203,10 +218,11 @@ public:
     SystemError failure = 0;
 
 private:
-    // Every attribute the old file lists, each with its exact value; one that
-    // the new file cannot take fails the replacement rather than leave the
-    // file open to others or otherwise changed. An access-control list that
-    // the new file took from its folder goes when the old file has none.
+    // Every attribute the old file lists but those that describe its bytes,
+    // each with its exact value; one that the new file cannot take fails the
+    // replacement rather than leave the file open to others or otherwise
+    // changed. An access-control list that the new file took from its folder
+    // goes when the old file has none.
     bool takeExtendedAttributesOf(const fs::path& oldFile) {
         const auto attributes = extendedAttributesOf(oldFile);
         if (!attributes)
@@ -214,6 +230,8 @@ private:
         bool hadList = false;
         for (const ExtendedAttribute& attribute : *attributes) {
             hadList = hadList || attribute.name == accessControlList;
+            if (describesTheBytes(attribute.name))
+                continue;
             if (!activeFileFaults().carriesAttribute(attribute.name)) {
                 errno = EOPNOTSUPP;
                 return false;

@@ -24,6 +24,7 @@
 #include "tests/PrivateFileSystem.h"
 
 #include <cerrno>
+#include <grp.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -653,6 +654,270 @@ TEST_P(AttributeNotCarried, FailsTheReplacementAndLeavesTheOldFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Linux, AttributeNotCarried, ::testing::ValuesIn(carryFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Owner and group, saved by a user who may not set them (Linux) ---------
+
+// The user that the tests below become to save, and another user's id, which
+// is also the id of a group of that user.
+constexpr uid_t savingUser = 65534;
+constexpr uint32_t anotherUser = 1001;
+
+// A file's owner and group as a line.
+std::string ownerOf(const fs::path& file) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0)
+        return "owner unknown";
+    return "owner " + std::to_string(status.st_uid) + ":" + std::to_string(status.st_gid);
+}
+
+// Gives path to owner and group; "skip: ..." when this process may not.
+std::string giveTo(const fs::path& path, uint32_t owner, uint32_t group) {
+    if (::chown(path.c_str(), owner, group) == 0)
+        return "";
+    return std::string("skip: this process cannot give a file to another user (") +
+           std::strerror(errno) + ")";
+}
+
+// Makes this process savingUser, of its group and of `groups` besides, for
+// good; "skip: ..." when it cannot change user.
+std::string becomeTheSavingUser(const std::vector<gid_t>& groups) {
+    if (::setgroups(groups.size(), groups.data()) != 0 ||
+        ::setresgid(savingUser, savingUser, savingUser) != 0 ||
+        ::setresuid(savingUser, savingUser, savingUser) != 0)
+        return std::string("skip: this process cannot change user (") + std::strerror(errno) + ")";
+    return "";
+}
+
+// Which bytes a file holds of the saves below.
+std::string bytesSeen(const fs::path& file) {
+    const std::string bytes = readBytes(file);
+    return bytes == oldBytes ? "old bytes" : bytes == newBytes() ? "new bytes" : bytes;
+}
+
+// Saves file whole ("whole") and in pieces (newBytes()), telling after each
+// save what `state` tells of the file, then the bytes it holds and the names
+// in its folder.
+Lines saveTwice(const fs::path& file, const std::function<Lines(const fs::path&)>& state) {
+    Lines lines{"whole " + std::to_string(platform::replaceFileWith(file, "whole"))};
+    lines = lines + state(file);
+    platform::SystemError failure = -1;
+    const bool saved = platform::replaceFileByWriting(file, writeInPieces, &failure);
+    lines.push_back("pieces " + std::to_string(saved) + " reason " + std::to_string(failure));
+    lines = lines + state(file);
+    lines.push_back(bytesSeen(file));
+    return lines + namesIn(file.parent_path());
+}
+
+// Lets savingUser read and write; the owning group may only read.
+const std::string sharedWithTheSavingUser = aclBytes({{AclEntry::Owner, 6},
+                                                      {AclEntry::User, 6, savingUser},
+                                                      {AclEntry::OwningGroup, 4},
+                                                      {AclEntry::Mask, 6},
+                                                      {AclEntry::Others, 0}});
+
+// A file that savingUser may write, in a folder of savingUser's.
+struct OwnerCase {
+    const char* name;
+    uint32_t owner;
+    uint32_t group;
+    fs::perms mode;                // before the list is set
+    std::string list;              // the file's access-control list; empty for none
+    bool folderGivesItsGroup;      // the folder is anotherUser's group's, and new files take it
+    std::vector<gid_t> userGroups; // savingUser's groups besides its own
+    bool saved;                    // whether the saves work, else they fail with EPERM
+    Lines access;                  // the file's owner and access
+};
+
+const fs::perms ownerReadsAndWritesGroupReads = ownerReadsAndWrites | fs::perms::group_read;
+
+const OwnerCase ownerCases[] = {
+    {"AnotherUsersFileSharedThroughItsList",
+     anotherUser,
+     anotherUser,
+     ownerReadsAndWritesGroupReads,
+     sharedWithTheSavingUser,
+     false,
+     {},
+     false,
+     {"owner 1001:1001", attributeLine(accessList, sharedWithTheSavingUser), "mode 100660"}},
+    {"TheUsersFileOfAGroupItIsNotIn",
+     savingUser,
+     anotherUser,
+     ownerReadsAndWrites | fs::perms::group_read | fs::perms::group_write,
+     "",
+     false,
+     {},
+     false,
+     {"owner 65534:1001", "mode 100660"}},
+    {"TheUsersOwnFile",
+     savingUser,
+     savingUser,
+     ownerReadsAndWritesGroupReads,
+     "",
+     false,
+     {},
+     true,
+     {"owner 65534:65534", "mode 100640"}},
+    {"TheUsersFileOfAGroupItIsIn",
+     savingUser,
+     anotherUser,
+     ownerReadsAndWritesGroupReads,
+     "",
+     false,
+     {anotherUser},
+     true,
+     {"owner 65534:1001", "mode 100640"}},
+    {"TheUsersFileOfTheGroupThatItsFolderGives",
+     savingUser,
+     anotherUser,
+     ownerReadsAndWritesGroupReads,
+     "",
+     true,
+     {},
+     true,
+     {"owner 65534:1001", "mode 100640"}},
+};
+
+void PrintTo(const OwnerCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class OwnerAndGroup : public ReplacementOnItsOwnFileSystem,
+                      public ::testing::WithParamInterface<OwnerCase> {};
+
+TEST_P(OwnerAndGroup, AreKeptByASaveOrItFailsAndLeavesTheOldFile) {
+    const OwnerCase& c = GetParam();
+    const std::optional<Lines> seen = run([&] {
+        const fs::path folder = mounted() / "folder";
+        fs::create_directory(folder);
+        const std::string folderGiven =
+            giveTo(folder, savingUser, c.folderGivesItsGroup ? anotherUser : savingUser);
+        if (!folderGiven.empty())
+            return Lines{folderGiven};
+        fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec |
+                                    (c.folderGivesItsGroup ? fs::perms::set_gid : fs::perms::none));
+        const fs::path file = oldFile(folder / "notes.txt");
+        const std::string fileGiven = giveTo(file, c.owner, c.group);
+        if (!fileGiven.empty())
+            return Lines{fileGiven};
+        fs::permissions(file, c.mode);
+        if (!c.list.empty() && !setAttribute(file, accessList, c.list))
+            return Lines{whyNot("access-control list naming another user")};
+        const std::string became = becomeTheSavingUser(c.userGroups);
+        if (!became.empty())
+            return Lines{became};
+        if (::access(folder.c_str(), W_OK | X_OK) != 0)
+            return Lines{std::string("skip: the saving user cannot reach the test's folder (") +
+                         std::strerror(errno) + ")"};
+        const auto state = [](const fs::path& saved) {
+            return Lines{ownerOf(saved)} + testfiles::accessOf(saved, {accessList});
+        };
+        const Lines before = Lines{"old"} + state(file);
+        return before + saveTwice(file, state);
+    });
+    if (const auto reason = skipReason(seen))
+        GTEST_SKIP() << *reason;
+    // Each save keeps the file's owner, group and access, or fails for the
+    // reason that the system gives for the owner or group it cannot set and
+    // leaves the old file alone.
+    const Lines expected = c.saved ? Lines{"old"} + c.access + Lines{"whole 1"} + c.access +
+                                         Lines{"pieces 1 reason 0"} + c.access +
+                                         Lines{"new bytes", "notes.txt"}
+                                   : Lines{"old"} + c.access + Lines{"whole 0"} + c.access +
+                                         Lines{"pieces 0 reason " + std::to_string(EPERM)} +
+                                         c.access + Lines{"old bytes", "notes.txt"};
+    EXPECT_EQ(*seen, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Linux, OwnerAndGroup, ::testing::ValuesIn(ownerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Hashes of the old bytes (Linux) ---------------------------------------
+
+constexpr char integrityHash[] = "security.ima";
+constexpr char integrityMac[] = "security.evm";
+
+// A digest of the old bytes as the integrity subsystem keeps it (type 4,
+// SHA-256), of bytes no digest of this file has.
+const std::string integrityHashValue = std::string("\x04\x04", 2) + std::string(32, '\xA5');
+// A portable signature of the file's attributes (type 5), of recognisable bytes.
+const std::string integrityMacValue = std::string("\x05\x02", 2) + std::string(20, '\x5A');
+
+// Whether the file holds each hash that the old file was given.
+Lines hashesOf(const fs::path& file) {
+    Lines lines;
+    for (const auto& [name, value] : {std::pair{integrityHash, &integrityHashValue},
+                                      std::pair{integrityMac, &integrityMacValue}}) {
+        std::string held(256, '\0');
+        const ssize_t size = ::getxattr(file.c_str(), name, held.data(), held.size());
+        held.resize(size_t(std::max<ssize_t>(size, 0)));
+        lines.push_back(name + std::string(size >= 0 && held == *value ? ": the old file's"
+                                                                       : ": not the old file's"));
+    }
+    return lines;
+}
+
+struct HashCase {
+    const char* name;
+    bool bySavingUser; // else by this process
+};
+
+void PrintTo(const HashCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class HashesOfTheOldBytes : public ReplacementOnItsOwnFileSystem,
+                            public ::testing::WithParamInterface<HashCase> {};
+
+TEST_P(HashesOfTheOldBytes, AreNotCarriedAndEveryOtherAttributeIs) {
+    const std::optional<Lines> seen = run([&] {
+        const fs::path folder = mounted() / "folder";
+        fs::create_directory(folder);
+        const fs::path file = oldFile(folder / "notes.txt");
+        for (const fs::path& path : {folder, file}) {
+            const std::string given = giveTo(path, savingUser, savingUser);
+            if (!given.empty())
+                return Lines{given};
+        }
+        fs::permissions(file, ownerReadsAndWritesGroupReads);
+        if (!setAttribute(file, accessList, sharedWithAUser))
+            return Lines{whyNot("access-control list naming another user")};
+        if (!setAttribute(file, note, noteValue))
+            return Lines{whyNot("user attribute")};
+        if (!setAttribute(file, integrityHash, integrityHashValue))
+            return Lines{whyNot("integrity hash")};
+        if (!setAttribute(file, integrityMac, integrityMacValue))
+            return Lines{whyNot("integrity signature")};
+        if (GetParam().bySavingUser) {
+            const std::string became = becomeTheSavingUser({});
+            if (!became.empty())
+                return Lines{became};
+        }
+        const auto state = [](const fs::path& saved) {
+            return Lines{ownerOf(saved)} + accessOf(saved) + hashesOf(saved);
+        };
+        const Lines before = Lines{"old"} + state(file);
+        return before + saveTwice(file, state);
+    });
+    if (const auto reason = skipReason(seen))
+        GTEST_SKIP() << *reason;
+    const Lines access{"owner 65534:65534", attributeLine(accessList, sharedWithAUser),
+                       attributeLine(note, noteValue), "mode 100660"};
+    const Lines notCarried{"security.ima: not the old file's", "security.evm: not the old file's"};
+    const Lines expected =
+        Lines{"old"} + access +
+        Lines{"security.ima: the old file's", "security.evm: the old file's", "whole 1"} + access +
+        notCarried + Lines{"pieces 1 reason 0"} + access + notCarried +
+        Lines{"new bytes", "notes.txt"};
+    EXPECT_EQ(*seen, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Linux, HashesOfTheOldBytes,
+                         ::testing::Values(HashCase{"SavedByThisProcess", false},
+                                           HashCase{"SavedByAUserWhoMayNotSetThem", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 #endif
 
