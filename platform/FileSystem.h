@@ -83,12 +83,14 @@ std::u16string systemErrorText(SystemError error);
 // A folder, a read-only file and (Linux) anything else that is not a regular
 // file are not replaced; a link to a file (Linux) stays, and the file it names
 // is replaced. A replaced file keeps what it has beyond its bytes, and what it
-// cannot keep fails the replacement: on Windows its attributes and security;
-// on Linux its owner and group, its mode and every extended attribute that
-// the process can list of it, its access-control list among them, but the
-// hashes that describe the old bytes (security.ima and security.evm), which
-// the system writes for the new ones. The new file is open to its owner alone
-// until it has them all.
+// cannot keep fails the replacement: on Windows its attributes and security
+// (security that the process may not give the new file is no failure where
+// the old file's access list is all inherited from its folder, since the new
+// file in that folder has the same list then); on Linux its owner and group,
+// its mode and every extended attribute that the process can list of it, its
+// access-control list among them, but the hashes that describe the old bytes
+// (security.ima and security.evm), which the system writes for the new ones.
+// The new file is open to its owner alone until it has them all.
 [[nodiscard]] bool replaceFileWith(const std::filesystem::path& path, std::string_view bytes);
 
 // The new file of a replacement, as the bytes for it come.
@@ -112,7 +114,7 @@ protected:
 // or 0 when writeAll answered false without a write of the new file failing.
 // The faults of FileFaults give the codes of what they stand for: a full disk
 // ENOSPC / ERROR_DISK_FULL, a failed flush, close or replace EIO /
-// ERROR_IO_DEVICE.
+// ERROR_IO_DEVICE, security that cannot be merged ERROR_ACCESS_DENIED.
 [[nodiscard]] bool replaceFileByWriting(const std::filesystem::path& path,
                                         const std::function<bool(NewFileBytes&)>& writeAll,
                                         SystemError* failure = nullptr);
@@ -138,6 +140,16 @@ public:
     // target but not given the new file its name
     // (ERROR_UNABLE_TO_MOVE_REPLACEMENT). Linux renames in one step.
     virtual bool replaceRemovesOnly() { return false; }
+    // Windows: whether ReplaceFileW can give the new file the old one's
+    // security; false makes it refuse, as it refuses a user who may not
+    // change the new file's permissions (ERROR_ACCESS_DENIED, both files
+    // left under their names), unless it is told to go on without the merge.
+    virtual bool mergesSecurity() { return true; }
+    // Windows: the old file's security as the replacement reads it after
+    // such a refusal, in place of the file's own: a security descriptor (a
+    // PSECURITY_DESCRIPTOR that the test keeps alive), or null for one that
+    // cannot be read. None (the default) reads the file's own.
+    virtual std::optional<void*> oldFileSecurity() { return std::nullopt; }
     // Linux: whether the new file takes the old one's extended attribute
     // `name`; false fails as a file system that does not have the attribute
     // would (EOPNOTSUPP).

@@ -1,11 +1,16 @@
 // Windows: a file is replaced by a complete new file through ReplaceFileW; a
 // new name is taken with MoveFileExW.
+#include "FileSystemReplaceWin32.h"
+
 #include "../FileSystem.h"
 #include "../common/FileSystemFaults.h"
 
+#include <aclapi.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -26,6 +31,36 @@ std::u16string hex(uint32_t value) {
 bool failWith(SystemError& failure, DWORD error) {
     failure = SystemError(error);
     return false;
+}
+
+struct LocalFreer {
+    void operator()(void* memory) const { LocalFree(memory); }
+};
+using SecurityDescriptor = std::unique_ptr<void, LocalFreer>;
+
+// Whether the access list of the file at path is all inherited from its
+// folder; false when it cannot be read, since it is then not known to be.
+bool accessListOfFileIsAllInherited(const fs::path& path) {
+    if (const std::optional<void*> standIn = activeFileFaults().oldFileSecurity())
+        return *standIn && accessListIsAllInherited(*standIn);
+    PSECURITY_DESCRIPTOR read = nullptr;
+    const DWORD error =
+        GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, nullptr, nullptr, &read);
+    const SecurityDescriptor descriptor(read);
+    return error == ERROR_SUCCESS && accessListIsAllInherited(descriptor.get());
+}
+
+// ReplaceFileW with flags; where a test has it so, the call that merges the
+// old file's security refuses as it does a user without the right to change
+// the new file's permissions. The system's code for why it failed; 0 when it
+// did not.
+DWORD replaceFile(const fs::path& target, const fs::path& replacement, DWORD flags) {
+    if ((flags & REPLACEFILE_IGNORE_MERGE_ERRORS) == 0 && !activeFileFaults().mergesSecurity())
+        return ERROR_ACCESS_DENIED;
+    if (ReplaceFileW(target.c_str(), replacement.c_str(), nullptr, flags, nullptr, nullptr))
+        return 0;
+    return GetLastError();
 }
 
 // A new file made for the bytes, removed again unless it has taken the
@@ -119,10 +154,10 @@ public:
             placed = MoveFileExW(name.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
             return placed || failWith(failure, GetLastError());
         }
-        placed = replace(target);
+        const DWORD error = replace(target);
+        placed = error == 0;
         if (placed)
             return true;
-        const DWORD error = GetLastError();
         if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT)
             return failWith(failure, error);
         // The old file is gone and the new one kept its own name: it is the
@@ -141,18 +176,34 @@ public:
     SystemError failure = 0;
 
 private:
-    bool replace(const fs::path& target) {
+    // Puts the new file in target's place with the old one's security and
+    // attributes; the system's code for why it did not, 0 when it did.
+    DWORD replace(const fs::path& target) {
         if (activeFileFaults().replaceRemovesOnly()) {
             // As ReplaceFileW fails at its last step.
             DeleteFileW(target.c_str());
-            SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
-            return false;
+            return ERROR_UNABLE_TO_MOVE_REPLACEMENT;
         }
-        // The new file takes the old one's security and attributes; a merge
-        // that fails (no right to write the access list) fails the
-        // replacement, which leaves both files under their names, rather
-        // than leave the file open to whoever its folder admits.
-        return ReplaceFileW(target.c_str(), name.c_str(), nullptr, 0, nullptr, nullptr);
+        // ReplaceFileW opens the new file with the right to change its
+        // permissions, to give it the old one's security. A user who may
+        // write a file but not change its permissions (usual on network
+        // shares) is refused, and both files keep their names. Where every
+        // entry of the old file's access list is inherited from the folder,
+        // the new file, made in that folder, has the same list already: the
+        // replacement is done again without the merge, and a failure then is
+        // that call's. The refusal stands, with its reason, where the old
+        // file has a list of its own (an entry that is not inherited, a list
+        // protected from inheritance, a null or an empty list), since going
+        // on would leave the new file open to whoever its folder admits; and
+        // where the list cannot be read, since it is then not known to be
+        // inherited and the refusal is what stopped the replacement. A
+        // failure that has moved a file is no refusal and is not retried.
+        const DWORD refusal = replaceFile(target, name, 0);
+        if (refusal == 0 || refusal == ERROR_UNABLE_TO_MOVE_REPLACEMENT ||
+            refusal == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 ||
+            !accessListOfFileIsAllInherited(target))
+            return refusal;
+        return replaceFile(target, name, REPLACEFILE_IGNORE_MERGE_ERRORS);
     }
 
     HANDLE handle = INVALID_HANDLE_VALUE;
@@ -162,6 +213,26 @@ private:
 };
 
 } // namespace
+
+bool accessListIsAllInherited(PSECURITY_DESCRIPTOR descriptor) {
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    PACL list = nullptr;
+    if (!GetSecurityDescriptorControl(descriptor, &control, &revision) ||
+        (control & SE_DACL_PROTECTED) != 0 ||
+        !GetSecurityDescriptorDacl(descriptor, &present, &list, &defaulted) || !present ||
+        list == nullptr || list->AceCount == 0)
+        return false;
+    for (DWORD i = 0; i < list->AceCount; ++i) {
+        void* entry = nullptr;
+        if (!GetAce(list, i, &entry) ||
+            (static_cast<const ACE_HEADER*>(entry)->AceFlags & INHERITED_ACE) == 0)
+            return false;
+    }
+    return true;
+}
 
 bool replaceFileWith(const fs::path& path, std::string_view bytes) {
     return replaceFileByWriting(path, [bytes](NewFileBytes& file) { return file.write(bytes); });

@@ -18,6 +18,8 @@
 #include <vector>
 
 #ifdef _WIN32
+#include "platform/win32/FileSystemReplaceWin32.h"
+
 #include <windows.h>
 #else
 #include "tests/ExtendedAttributes.h"
@@ -103,6 +105,16 @@ public:
     }
     bool replaceRemovesOnly() override { return oldFileRemovedOnly; }
     bool carriesAttribute(const std::string& name) override { return name != refusedAttribute; }
+
+    bool securityMergeRefused = false; // as for a user who may not change permissions
+    std::optional<void*> oldSecurity;  // the old file's security descriptor as read
+    int securityReads = 0;
+
+    bool mergesSecurity() override { return !securityMergeRefused; }
+    std::optional<void*> oldFileSecurity() override {
+        ++securityReads;
+        return oldSecurity;
+    }
 };
 
 // Installs faults for one test.
@@ -335,6 +347,167 @@ TEST_F(FileReplacement, KeepsTheOldFilesAttributes) {
     ASSERT_TRUE(platform::replaceFileWith(file, "new"));
     EXPECT_EQ(GetFileAttributesW(file.c_str()) & (kept | FILE_ATTRIBUTE_READONLY), kept);
     EXPECT_EQ(readBytes(file), "new");
+}
+
+// ---- Security that the user may not give the new file (Windows) -----------
+
+// An entry of an access list: whether it allows or denies, and whether the
+// file inherited it from its folder or has it of its own.
+struct AccessEntry {
+    bool allows;
+    bool inherited;
+};
+
+enum class ListForm { Entries, Null, Absent };
+
+// An access list, and whether it is all inherited from the folder: only then
+// may a replacement go on when the user may not give the new file the old
+// one's security.
+struct AccessListCase {
+    const char* name;
+    ListForm form;
+    std::vector<AccessEntry> entries;
+    bool isProtected; // from inheritance
+    bool allInherited;
+};
+
+constexpr AccessEntry inheritedAllow{true, true};
+constexpr AccessEntry inheritedDeny{false, true};
+constexpr AccessEntry ownAllow{true, false};
+constexpr AccessEntry ownDeny{false, false};
+
+const AccessListCase accessListCases[] = {
+    {"InheritedEntriesOnly",
+     ListForm::Entries,
+     {inheritedAllow, inheritedDeny, inheritedAllow},
+     false,
+     true},
+    {"AnEntryOfItsOwnAmongInherited",
+     ListForm::Entries,
+     {inheritedAllow, ownAllow, inheritedAllow},
+     false,
+     false},
+    {"ADenyingEntryOfItsOwn", ListForm::Entries, {inheritedAllow, ownDeny}, false, false},
+    {"InheritedEntriesProtected", ListForm::Entries, {inheritedAllow, inheritedDeny}, true, false},
+    // Full access for everyone: never inherited.
+    {"ANullList", ListForm::Null, {}, false, false},
+    {"NoList", ListForm::Absent, {}, false, false},
+    // No access for anyone: a file in a folder that gives none gets the
+    // creator's default list instead, so an empty list was set on the file.
+    {"AnEmptyList", ListForm::Entries, {}, false, false},
+};
+
+void PrintTo(const AccessListCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// A security descriptor built in memory with the entries of a case, for
+// everyone (allowing all, denying writes), in the form the system keeps in
+// memory (absolute) or hands out (self-relative).
+class SecurityInMemory {
+public:
+    explicit SecurityInMemory(const AccessListCase& c) {
+        DWORD size = sizeof(everyone);
+        EXPECT_TRUE(CreateWellKnownSid(WinWorldSid, nullptr, everyone, &size));
+        EXPECT_TRUE(InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION));
+        EXPECT_TRUE(InitializeAcl(list(), sizeof(listBytes), ACL_REVISION));
+        for (const AccessEntry& entry : c.entries) {
+            const DWORD flags = entry.inherited ? INHERITED_ACE : 0;
+            EXPECT_TRUE(
+                entry.allows
+                    ? AddAccessAllowedAceEx(list(), ACL_REVISION, flags, FILE_ALL_ACCESS, everyone)
+                    : AddAccessDeniedAceEx(list(), ACL_REVISION, flags, FILE_WRITE_DATA, everyone));
+        }
+        EXPECT_TRUE(SetSecurityDescriptorDacl(&descriptor, c.form != ListForm::Absent,
+                                              c.form == ListForm::Entries ? list() : nullptr,
+                                              FALSE));
+        if (c.isProtected) {
+            EXPECT_TRUE(
+                SetSecurityDescriptorControl(&descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED));
+        }
+        DWORD length = 0;
+        EXPECT_FALSE(MakeSelfRelativeSD(&descriptor, nullptr, &length));
+        selfRelativeBytes.resize(length);
+        EXPECT_TRUE(MakeSelfRelativeSD(&descriptor, selfRelativeBytes.data(), &length));
+    }
+    SecurityInMemory(const SecurityInMemory&) = delete;
+    SecurityInMemory& operator=(const SecurityInMemory&) = delete;
+
+    PSECURITY_DESCRIPTOR absolute() { return &descriptor; }
+    PSECURITY_DESCRIPTOR selfRelative() { return selfRelativeBytes.data(); }
+
+private:
+    PACL list() { return reinterpret_cast<PACL>(listBytes); }
+
+    alignas(DWORD) unsigned char everyone[SECURITY_MAX_SID_SIZE]{};
+    alignas(DWORD) unsigned char listBytes[256]{};
+    SECURITY_DESCRIPTOR descriptor{};
+    std::vector<unsigned char> selfRelativeBytes;
+};
+
+class AccessListKind : public ::testing::TestWithParam<AccessListCase> {};
+
+TEST_P(AccessListKind, IsAllInheritedOnlyWithInheritedEntriesUnprotected) {
+    SecurityInMemory security(GetParam());
+    EXPECT_EQ(platform::accessListIsAllInherited(security.absolute()), GetParam().allInherited);
+    EXPECT_EQ(platform::accessListIsAllInherited(security.selfRelative()), GetParam().allInherited);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, AccessListKind, ::testing::ValuesIn(accessListCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class UnmergeableSecurity : public FileReplacement,
+                            public ::testing::WithParamInterface<AccessListCase> {};
+
+TEST_P(UnmergeableSecurity, ReplacesOnlyAFileWhoseListIsAllInherited) {
+    // ReplaceFileW refuses to give the new file the old one's security, as
+    // it refuses a user who may change a file but not its permissions.
+    SecurityInMemory security(GetParam());
+    faults.securityMergeRefused = true;
+    faults.oldSecurity = security.selfRelative();
+    const fs::path file = temp.file("notes.txt", oldBytes);
+
+    platform::SystemError failure = -1;
+    const bool replaced = platform::replaceFileByWriting(file, writeInPieces, &failure);
+
+    EXPECT_EQ(replaced, GetParam().allInherited);
+    EXPECT_EQ(failure, GetParam().allInherited ? 0 : ERROR_ACCESS_DENIED);
+    EXPECT_EQ(readBytes(file), GetParam().allInherited ? newBytes() : oldBytes);
+    EXPECT_EQ(namesIn(temp.path()), std::vector<std::string>{"notes.txt"});
+    EXPECT_EQ(faults.securityReads, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, UnmergeableSecurity, ::testing::ValuesIn(accessListCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileReplacement, ReadsTheOldFilesListOnlyAfterARefusalAndKeepsTheRefusalsReason) {
+    const AccessListCase ofItsOwn{"", ListForm::Entries, {ownAllow}, false, false};
+    SecurityInMemory own(ofItsOwn);
+    const fs::path file = temp.file("notes.txt", oldBytes);
+
+    // A merge that works needs no look at the list, whatever it holds.
+    faults.oldSecurity = own.selfRelative();
+    ASSERT_TRUE(platform::replaceFileWith(file, "merged"));
+    EXPECT_EQ(faults.securityReads, 0);
+
+    // A list that cannot be read is not known to be inherited: the refusal
+    // stands, with its reason.
+    faults.securityMergeRefused = true;
+    faults.oldSecurity = nullptr;
+    platform::SystemError failure = 0;
+    EXPECT_FALSE(platform::replaceFileByWriting(file, writeInPieces, &failure));
+    EXPECT_EQ(failure, ERROR_ACCESS_DENIED);
+    EXPECT_EQ(faults.securityReads, 1);
+
+    // The file's own list, read from the file: an entry set on it is its own.
+    faults.oldSecurity.reset();
+    ASSERT_TRUE(SetFileSecurityW(file.c_str(), DACL_SECURITY_INFORMATION, own.absolute()));
+    failure = 0;
+    EXPECT_FALSE(platform::replaceFileByWriting(file, writeInPieces, &failure));
+    EXPECT_EQ(failure, ERROR_ACCESS_DENIED);
+
+    EXPECT_EQ(readBytes(file), "merged");
+    EXPECT_EQ(namesIn(temp.path()), std::vector<std::string>{"notes.txt"});
 }
 #else
 TEST_F(FileReplacement, KeepsTheOldFilesPermissions) {
