@@ -140,7 +140,8 @@ template <> struct InterfaceIdentity<IFontFamilyList> {
 // The host's maker of text formats and pictures; it may also answer IFontFamilyList.
 // Called on the interface thread.
 struct IDrawingFactory : gmpi::IMpUnknown {
-    // Module; family borrowed, the collection and locale null; *out +1, null: none made.
+    // Module; family borrowed, the collection and locale null; *out +1, null: none made. Answer
+    // unread.
     virtual int32_t makeTextFormat(const char* family, gmpi::IMpUnknown* fontCollection,
                                    int32_t weight, int32_t style, int32_t stretch, float size,
                                    const char* locale, ITextFormat** out) = 0;

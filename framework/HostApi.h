@@ -26,10 +26,11 @@ template <> struct InterfaceIdentity<gmpi_gui::ICompletionCallback> {
 
 // The host of a second-generation GUI module. Called on the interface thread.
 struct IGuiHost : gmpi::IMpUnknown {
-    // Module; data borrowed (size bytes). The host's answer, which the sender passes back.
+    // Module; data borrowed (size bytes). Answer unread.
     virtual int32_t acceptPinValue(int32_t pinId, int32_t size, const void* data,
                                    int32_t voice) = 0;
-    // Module; name, kind borrowed; fills uri (UTF-8). ResultSuccess when found.
+    // Module; name, kind borrowed; fills uri (UTF-8). ResultSuccess when found; read only for a
+    // picture's mask, the other look-ups use the uri filled, found or not.
     virtual int32_t lookUpResource(const char* name, const char* kind, gmpi::IString* uri) = 0;
     // Module; uri borrowed; *out +1, null when it cannot be opened. Answer unread.
     virtual int32_t openUriStream(const char* uri, IUriStream** out) = 0;
@@ -43,10 +44,11 @@ template <> struct InterfaceIdentity<IGuiHost> {
 
 // The host of a first-generation GUI module. Called on the interface thread.
 struct ILegacyGuiHost : gmpi::IMpUnknown {
-    // Module; data borrowed (size bytes). The host's answer, which the sender passes back.
+    // Module; data borrowed (size bytes). Answer unread.
     virtual int32_t acceptPinValue(int32_t pinId, int32_t size, const void* data,
                                    int32_t voice) = 0;
     // Module; name borrowed ("": the default folder); fills fullPath, maxChars units with the 0.
+    // Answer unread.
     virtual int32_t resolveFileName(const char16_t* name, int32_t maxChars, char16_t* fullPath) = 0;
     // Module; fills count with all pins of the instance, host-added ones too. Answer unread.
     virtual int32_t countPins(int32_t* count) = 0;

@@ -1,6 +1,8 @@
 // The interfaces that this library offers the host: the factory and the module
 // interfaces of the audio side, of both GUI generations and of the drawing side.
-// Each slot's comment is its contract, in the words MpTypes.h explains.
+// Each slot's comment is its contract, in the words MpTypes.h explains. "The
+// skinned widgets" are the modules JogShuttle, Better Joystick Image,
+// PolarPicker and MouseBox.
 #pragma once
 
 #include "DrawingApi.h"
@@ -48,8 +50,11 @@ namespace gmpi {
 // The library's factory, handed out by MP_GetFactory; it keeps no reference count.
 // Called on any thread, at any time after load.
 struct IMpFactory : IMpUnknown {
-    // Host; moduleId, host borrowed (the module keeps of the host what its kind's attachHost
-    // says); *out +1. Unknown ID: ResultUnsupported; throw: ResultFailure.
+    // Host; moduleId, host borrowed; *out +1. Only the audio part and the older GUI kind (the
+    // IMpLegacyInitialization modules) are attached to host here, and keep of it what that
+    // attachHost says; a second-generation module keeps nothing of host and makes no call on it.
+    // Unknown ID: ResultUnsupported. ResultFailure, *out null: a creator that throws, or an
+    // older-kind module that refuses the host; the audio part's answer is not read.
     virtual int32_t makeModule(const char16_t* moduleId, int32_t subType, IMpUnknown* host,
                                void** out) = 0;
     // Host; fills version and at most maxChars units of text (with the zero). ResultSuccess.
@@ -79,24 +84,36 @@ namespace gmpi {
 
 // Second-generation GUI module. Called on the interface thread.
 struct IMpUserInterface2 : IMpUnknown {
-    // Host, before any other call; host borrowed: the module keeps its IGuiHost (a widget also
-    // its IGraphicsHost, when it has one) referenced until the module is destroyed or attached
-    // again. ResultUnsupported when it lacks IGuiHost.
+    // Host, before any other call; host borrowed: the module takes its own reference to the
+    // host's IGuiHost (a widget also to its IGraphicsHost, when it has one) and keeps it until the
+    // module is destroyed or attached again. ResultSuccess; ResultUnsupported when host is null
+    // or lacks IGuiHost, and a widget keeps that host's IGraphicsHost all the same, until the
+    // same end, and calls it from later pin changes and pointer events.
     virtual int32_t attachHost(IMpUnknown* host) = 0;
     // Host; does nothing. ResultSuccess.
     virtual int32_t hostHookA() = 0;
-    // Host; data borrowed (size bytes). Stores, runs no handler. ResultFailure: no such pin.
+    // Host; data borrowed (size bytes). Stores, runs no handler. ResultFailure: no such pin. The
+    // splitters and check valves pass the value on at once, a splitter also one delivered on a
+    // pin the host added (answered ResultFailure, as no pin of its own).
     virtual int32_t receivePinValue(int32_t pinId, int32_t voice, int32_t size,
                                     const void* data) = 0;
     // Host; does nothing. ResultFailure.
     virtual int32_t hostHookB() = 0;
-    // Host; itemSink borrowed (an IMenuItemSink). ResultSuccess when the module offers items.
+    // Host; itemSink borrowed (an IMenuItemSink). The skinned widgets add the items of their
+    // menu pin (none when it is empty or itemSink is no IMenuItemSink) and answer ResultSuccess;
+    // every other module: ResultFailure.
     virtual int32_t fillContextMenu(int32_t x, int32_t y, IMpUnknown* itemSink) = 0;
-    // Host; an id from fillContextMenu. ResultSuccess when the module acted on it.
+    // Host; an id from fillContextMenu. The skinned widgets send it as a pulse on their
+    // menu-selection pin (the id, then -1) and answer ResultSuccess, whatever the id; every
+    // other module: ResultFailure.
     virtual int32_t onContextMenuPick(int32_t itemId) = 0;
-    // Host; returnString borrowed (an IString to fill). ResultSuccess when it holds a hint.
+    // Host; returnString borrowed (an IString to fill). The skinned widgets fill it with their
+    // hint pin's text: ResultSuccess; ResultUnsupported when that text is empty (where
+    // graphicsHintTextAt answers ResultSuccess) or returnString is no IString. Every other
+    // module: ResultFailure.
     virtual int32_t hintTextAt(int32_t x, int32_t y, IMpUnknown* returnString) = 0;
-    // Host, after receivePinValue; runs the pin's handler. ResultFailure: no such pin.
+    // Host, after receivePinValue; runs the pin's handler. ResultFailure: no such pin, or the
+    // handler failed (a file that StringSaver could not write, say).
     virtual int32_t onPinChanged(int32_t pinId, int32_t voice) = 0;
 };
 
@@ -122,9 +139,12 @@ struct IMpUserInterface : IMpUnknown {
     // Host, once attached; a module may send its first values here. ResultSuccess.
     virtual int32_t onStartup() = 0;
     // Host; data borrowed (size bytes). Stores, runs no handler. ResultFailure: no such pin.
+    // RadioButtons takes a value on a pin the host added (answered ResultFailure, as no pin of
+    // its own) at once as a press or release of that button.
     virtual int32_t receivePinValue(int32_t pinId, int32_t voice, int32_t size,
                                     const void* data) = 0;
-    // Host, after receivePinValue; runs the pin's handler. ResultFailure: no such pin.
+    // Host, after receivePinValue; runs the pin's handler. ResultFailure: no such pin, or the
+    // handler failed.
     virtual int32_t onPinChanged(int32_t pinId, int32_t voice) = 0;
     // Host; does nothing. ResultSuccess.
     virtual int32_t legacyHookA() = 0;
@@ -144,11 +164,16 @@ namespace gmpi {
 // Modules that take their host at creation: makeModule attaches it. Called on
 // the thread of that makeModule call.
 struct IMpLegacyInitialization : IMpUnknown {
-    // Factory (or host); host borrowed: the module keeps the host interfaces it needs referenced
-    // until it is destroyed or attached again (an audio part: IAudioHost and IAudioHostExtension;
-    // an older GUI kind: ILegacyGuiHost, and its window kind's IWindowHost, IWindowHost2 or
-    // ICompositorHost). A GUI module refuses a host lacking one; an audio part answers its
-    // query for IAudioHost.
+    // Factory (or host); host borrowed: the module takes its own reference to each host
+    // interface it needs and keeps it until it is destroyed or attached again (an audio part:
+    // IAudioHostExtension and IAudioHost; an older GUI kind: ILegacyGuiHost, and its window kind's
+    // IWindowHost, IWindowHost2 or ICompositorHost). It answers its last query. A GUI module
+    // refuses a host lacking one: while the factory makes it, it throws (makeModule answers
+    // ResultFailure and the module is gone); called by the host, it answers ResultUnsupported.
+    // RadioButtons keeps nothing of a host it refuses; a window kind (no module uses one) asks
+    // for each only once the one before was found, and keeps those found. An audio part answers
+    // ResultFailure without a host; a host without IAudioHost it refuses with that query's
+    // answer, yet keeps its IAudioHostExtension, until the same end.
     virtual int32_t attachHost(IMpUnknown* host) = 0;
 };
 
@@ -185,9 +210,11 @@ namespace gmpi {
 // Audio-side module, second form. Called on the audio thread; attachHost, by
 // the factory at creation, on the thread of that makeModule call.
 struct IMpPlugin2 : IMpUnknown {
-    // Host (the factory at creation); host borrowed: the module keeps its IAudioHost and
-    // IAudioHostExtension referenced until it is destroyed or attached again. Answers its query
-    // for IAudioHost (ResultFailure: no host).
+    // Host (the factory at creation); host borrowed: the module takes its own references to the
+    // host's IAudioHostExtension and IAudioHost and keeps them until it is destroyed or attached
+    // again. Answers its query for IAudioHost (ResultFailure: no host); a host without
+    // IAudioHost it refuses with that answer, yet keeps its IAudioHostExtension, until the same
+    // end.
     virtual int32_t attachHost(IMpUnknown* host) = 0;
     // Host, before the first block; does nothing. ResultSuccess.
     virtual int32_t prepare() = 0;
@@ -208,8 +235,8 @@ template <> struct InterfaceIdentity<gmpi::IMpPlugin2> {
 // Attachment interface of the older kinds; it has no id. Called on the thread
 // of the makeModule call that creates the module.
 struct IoldSchoolInitialisation {
-    // Host; host borrowed, and what the module keeps of it and answers as
-    // IMpLegacyInitialization's attachHost (the same operation) says.
+    // Host; host borrowed. What the module keeps of it and answers: as IMpLegacyInitialization's
+    // attachHost (the same operation) says.
     virtual int32_t attachHost(gmpi::IMpUnknown* host) = 0;
 };
 
@@ -273,7 +300,8 @@ struct IMpGraphics : gmpi::IMpUnknown {
     virtual int32_t computeDesiredSize(GuiSize available, GuiSize* desired) = 0;
     // Host; rect borrowed (copied). ResultSuccess.
     virtual int32_t acceptBounds(const GuiRect* rect) = 0;
-    // Host; drawingHost borrowed (asked for IDrawingContext). ResultSuccess.
+    // Host; drawingHost borrowed (asked for IDrawingContext; nothing is drawn when it answers
+    // none, or is null). ResultSuccess.
     virtual int32_t onRepaint(gmpi::IMpUnknown* drawingHost) = 0;
     // The pointer slots answer as each widget's override says; a code does not mean one thing
     // for every widget (1 may say that a drag began, ResultFailure may follow values sent). A
@@ -299,7 +327,10 @@ struct IMpGraphics2 : IMpGraphics {
     // Host. ResultSuccess: the point belongs to the module; ResultFailure: it does not.
     // The base's: ResultSuccess.
     virtual int32_t probeHit(GuiPoint point) = 0;
-    // Host; text borrowed (an IString to fill). ResultSuccess when it holds a hint.
+    // Host; text borrowed (an IString to fill). The skinned widgets fill it with their hint pin's
+    // text and answer ResultSuccess, also when that text is empty (where hintTextAt answers
+    // ResultUnsupported); ResultFailure for a null text or a hint that does not convert. Every
+    // other widget: ResultFailure, text untouched.
     virtual int32_t graphicsHintTextAt(GuiPoint point, gmpi::IString* text) = 0;
 };
 

@@ -103,6 +103,7 @@ public:
 
     int32_t computeDesiredSize(GuiSize available, GuiSize* desired) override;
     int32_t acceptBounds(const GuiRect* rect) override;
+    // Draws nothing without a drawing context; ResultSuccess either way.
     int32_t onRepaint(gmpi::IMpUnknown* drawingHost) override;
     // A press with the first button selects the item under the point or, in
     // the right strip, begins a scroll; motion scrolls while the strip is held;
@@ -322,7 +323,7 @@ int32_t BetterListBox::onRepaint(gmpi::IMpUnknown* drawingHost) {
     return guardedCall(ResultFailure, [&] {
         const auto context = gmpi_sdk::queryInterfaceOf<IDrawingContext>(drawingHost);
         if (!context)
-            return ResultFailure;
+            return ResultSuccess;
         const std::string style = styleName();
 
         gmpi_sdk::ComPtr<ITextFormat> format;

@@ -729,10 +729,10 @@ TEST_F(BetterListBoxTest, WithoutADrawingContextNothingIsDrawn) {
     makeTenItemBox();
     DrawingContext context(&drawing, GuiSize{100, 100});
     context.offerContext = false;
-    EXPECT_EQ(graphics->onRepaint(&context), ResultFailure);
+    EXPECT_EQ(graphics->onRepaint(&context), ResultSuccess);
     EXPECT_TRUE(context.recorded().calls.empty());
     EXPECT_EQ(context.references(), 0);
-    EXPECT_EQ(graphics->onRepaint(nullptr), ResultFailure);
+    EXPECT_EQ(graphics->onRepaint(nullptr), ResultSuccess);
 }
 
 TEST_F(BetterListBoxTest, SurvivesTheHostSettingPinsFromInsideItsSends) {

@@ -1,5 +1,10 @@
 // The export and the factory as a host meets them.
 #include "LibraryFixture.h"
+#include "host/AudioHost.h"
+#include "tests/AsciiText.h"
+#include "tests/RegistrationTable.h"
+
+#include <vector>
 
 using namespace testhost;
 using blackbox::library;
@@ -7,6 +12,31 @@ using blackbox::library;
 namespace {
 
 using Factory = blackbox::LibraryTest;
+
+// A host object that logs the calls made on itself and hands each query on to
+// the host behind it, whose interfaces count their own references.
+class LoggingHost final : public gmpi::IMpUnknown {
+public:
+    explicit LoggingHost(gmpi::IMpUnknown* behind) : behind(behind) {}
+    int32_t queryInterface(const InterfaceId& iid, void** out) override {
+        queried.push_back(iid);
+        return behind->queryInterface(iid, out);
+    }
+    int32_t addRef() override {
+        ++counts;
+        return 1;
+    }
+    int32_t release() override {
+        ++counts;
+        return 1;
+    }
+
+    std::vector<InterfaceId> queried;
+    int32_t counts = 0;
+
+private:
+    gmpi::IMpUnknown* behind;
+};
 
 TEST_F(Factory, GetFactoryHandsOutOneFactoryWithoutCounting) {
     void* first = nullptr;
@@ -43,6 +73,33 @@ TEST_F(Factory, MakeModuleTouchesNoHostInterfaceOfASecondGenerationModule) {
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(host.references(HostInterface::Gui), 0);
     EXPECT_EQ(static_cast<gmpi::IMpUnknown*>(out)->release(), 0);
+}
+
+// Only the kinds that take their host at creation are attached by makeModule:
+// the audio part asks for its two interfaces, the older GUI kind for its one,
+// and every second-generation module leaves the host untouched.
+TEST_F(Factory, MakeModuleCallsTheHostOnlyForTheKindsAttachedAtCreation) {
+    AudioHost audioHost;
+    int32_t untouched = 0;
+    for (const ExpectedRegistration& r : expectedRegistrations) {
+        SCOPED_TRACE(narrowToAscii(r.moduleId));
+        LoggingHost logging(r.subType == AudioPart ? audioHost.object() : host.object());
+        void* out = nullptr;
+        ASSERT_EQ(factory()->makeModule(r.moduleId, r.subType, &logging, &out), ResultSuccess);
+        ASSERT_NE(out, nullptr);
+        std::vector<InterfaceId> expected;
+        if (r.subType == AudioPart)
+            expected = {iidOf<IAudioHostExtension>(), iidOf<IAudioHost>()};
+        else if (r.subType == GuiPart)
+            expected = {iidOf<ILegacyGuiHost>()};
+        else
+            ++untouched;
+        EXPECT_EQ(logging.queried, expected);
+        EXPECT_EQ(logging.counts, 0);
+        EXPECT_EQ(static_cast<gmpi::IMpUnknown*>(out)->release(), 0);
+        EXPECT_TRUE(audioHost.referencesBalanced());
+    }
+    EXPECT_EQ(untouched, 51);
 }
 
 TEST_F(Factory, UnknownKeysAndBadArguments) {

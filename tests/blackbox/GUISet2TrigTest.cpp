@@ -253,6 +253,31 @@ TEST_F(AudioPartTest, WithoutAnAudioHostBlocksRunAndCallNothing) {
     EXPECT_TRUE(silent.referencesBalanced());
 }
 
+// A host without IAudioHost is refused with its query's answer, but its
+// IAudioHostExtension is kept until the part is attached again or destroyed;
+// the earlier host's interfaces go at the refusal.
+TEST_F(AudioPartTest, ARefusedHostsExtensionIsKeptUntilTheNextAttach) {
+    AudioHost refused;
+    refused.offer(AudioInterface::Audio, false);
+    EXPECT_EQ((*module)->attachHost(refused.object()), ResultUnsupported);
+    EXPECT_TRUE(audioHost.referencesBalanced());
+    EXPECT_EQ(refused.references(AudioInterface::Extension), 1);
+    EXPECT_EQ((*module)->attachHost(audioHost.object()), ResultSuccess);
+    EXPECT_TRUE(refused.referencesBalanced());
+    EXPECT_EQ(audioHost.references(AudioInterface::Audio), 1);
+    EXPECT_EQ((*module)->attachHost(refused.object()), ResultUnsupported);
+    EXPECT_TRUE(audioHost.referencesBalanced());
+    module.reset();
+    EXPECT_TRUE(refused.referencesBalanced());
+    // Made with that host, and without a host after.
+    module = std::make_unique<AudioModule>(factory(), u"GUISet2Trig", refused);
+    ASSERT_EQ(module->makeResult, ResultSuccess);
+    EXPECT_EQ(refused.references(AudioInterface::Extension), 1);
+    EXPECT_EQ((*module)->attachHost(nullptr), ResultFailure);
+    EXPECT_TRUE(refused.referencesBalanced());
+    module.reset();
+}
+
 // The GUI part.
 
 class GuiPartTest : public blackbox::LibraryTest {
