@@ -21,8 +21,9 @@ bool libraryMakes(gmpi::IMpFactory2* factory, const std::u16string& id, int32_t 
 // command, or a file (of resource, paint or makefile) whose folder will not
 // be there when the line runs. A folder will be there when it is on the file
 // system now, when an earlier makefolder line makes it or a folder inside it,
-// or when it is the temporary folder of an earlier tempfolder line's token.
-// `folder` is the scenario's, which relative paths start from.
+// or when it is the temporary folder of an earlier tempfolder line's token (a
+// path that climbs out of that folder is left to its line). `folder` is the
+// scenario's, which relative paths start from.
 void checkNeeds(const std::vector<ScenarioLine>& lines, gmpi::IMpFactory2* factory,
                 const std::string& folder);
 
