@@ -4,11 +4,11 @@
 // which the seek operations pass over.
 //
 // A walk reads the text item by item. The first seek in the comma form reads
-// it once more into an index (where each item starts, the ids that do not
-// follow from the item before, which items are separators: 4 bytes an item
-// and a few for each id break and each run of separators side by side), from
-// which every later seek, and every step to the next line, reaches its item
-// directly. An id is found by bisection while the runs of ids ascend, as
+// it once more into an index (EnumListIndex.h: where each item starts, the
+// ids that do not follow from the item before, which items are separators:
+// 4 bytes an item and a few for each id break and each run of separators side
+// by side), from which every later seek, and every step to the next line,
+// reaches its item directly. An id is found by bisection while the runs of ids ascend, as
 // lists write them; ids out of order cost a look at each run. Copies of a
 // reader share the text and the index and have positions of their own; they
 // are for one thread.
@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+
+class EnumListIndex;
 
 // A context menu or a file-type list offers at most this many items of a
 // list, the first ones in order: each item is a host call, and a range can
@@ -68,21 +70,20 @@ public:
     static bool isSeparator(std::u16string_view text);
 
 private:
-    struct Index;
     struct Shared {
         std::u16string source;
-        std::unique_ptr<const Index> index; // made by the first seek of a comma list
+        std::unique_ptr<const EnumListIndex> index; // made by the first seek of a comma list
     };
 
     void nextInRange();
     void nextInList();
     bool seekInRange(int64_t id);
     // The index, made now unless it is made already; none for a text too long for it.
-    const Index* listIndex();
+    const EnumListIndex* listIndex();
     // Positioned on item k of the index, as a walk leaves it there.
-    void positionAt(const Index& index, uint32_t k);
+    void positionAt(const EnumListIndex& index, uint32_t k);
     // Past the end, as a walk leaves it there; false.
-    bool toEnd(const Index& index);
+    bool toEnd(const EnumListIndex& index);
 
     std::shared_ptr<Shared> shared;
     EnumListItem current;

@@ -164,11 +164,10 @@ AudioModule::AudioModule(gmpi::IMpFactory* factory, const std::u16string& module
     plugin = gmpi_sdk::ComPtr<gmpi::IMpPlugin2>(static_cast<gmpi::IMpPlugin2*>(out));
 }
 
-std::vector<float>& AudioModule::attach(int32_t pinId, size_t frames, float fill) {
+int32_t AudioModule::attachBuffer(int32_t pinId, size_t frames, float fill) {
     std::vector<float>& samples = buffers[pinId];
     samples.assign(frames, fill);
-    plugin->attachBuffer(pinId, samples.data());
-    return samples;
+    return plugin->attachBuffer(pinId, samples.data());
 }
 
 } // namespace testhost

@@ -131,8 +131,13 @@ public:
 
     // A buffer of `frames` samples, each `fill`, lent to the pin by
     // attachBuffer; it lives here until the next attach to the pin or the end
-    // of this object.
-    std::vector<float>& attach(int32_t pinId, size_t frames, float fill = 0.0f);
+    // of this object. Answers attachBuffer's answer.
+    int32_t attachBuffer(int32_t pinId, size_t frames, float fill = 0.0f);
+    // The same, answering the buffer.
+    std::vector<float>& attach(int32_t pinId, size_t frames, float fill = 0.0f) {
+        attachBuffer(pinId, frames, fill);
+        return buffers.at(pinId);
+    }
     std::vector<float>& buffer(int32_t pinId) { return buffers.at(pinId); }
     void run(int32_t frames, EventList& events) { plugin->runBlock(frames, events.head()); }
     void run(int32_t frames) { plugin->runBlock(frames, nullptr); }

@@ -3,7 +3,9 @@
 # what passed, one to two minutes on four jobs without): every C++ file of the tree
 # is formatted as .clang-format says, every #include keeps to the layers
 # (scripts/layers.awk), library code uses no wide text and no long-sized
-# number reader (scripts/forbidden_names.py), and every source of the tree
+# number reader (scripts/forbidden_names.py), every source of framework/,
+# skin/, modules/ and host/ is under 450 lines or says why it is longer
+# (scripts/file_lengths.py), and every source of the tree
 # (library, hosts, installer, tests, fuzz targets, benchmarks) compiles for
 # syntax without a warning (scripts/warnings.py). Files are found by pattern,
 # tracked or new, so files added later are checked too. TAVRI_JOBS limits how
@@ -45,6 +47,11 @@ fi
 
 echo "== Names that library code does not use"
 if ! python3 scripts/forbidden_names.py "${existing[@]}"; then
+    status=1
+fi
+
+echo "== Lengths of files"
+if ! python3 scripts/file_lengths.py "${existing[@]}"; then
     status=1
 fi
 

@@ -46,7 +46,7 @@ std::string audioPart(Words& words) {
 
 Action audio(Words& words) {
     const std::string name = words.newModule("NAME", Part::AudioPart);
-    const std::string id = words.quotable("MODULE-ID");
+    const std::string id = words.moduleId("MODULE-ID", Part::AudioPart);
     const int32_t countdown = words.more() ? words.integer("COUNTDOWN") : 0;
     words.end();
     return [=](Scenario& scenario) {
@@ -57,6 +57,7 @@ Action audio(Words& words) {
                                                        *instance.audioHost);
         if (!*instance.audio)
             cannotMake(id, instance.audio->makeResult);
+        scenario.answer(instance.audio->makeResult);
         scenario.enter(std::move(instance));
     };
 }
@@ -66,7 +67,9 @@ Action buffer(Words& words) {
     const int32_t pin = words.integer("PIN");
     const int32_t frames = words.count("FRAMES", "frames");
     words.end();
-    return [=](Scenario& scenario) { scenario.find(name).audioPart().attach(pin, size_t(frames)); };
+    return [=](Scenario& scenario) {
+        scenario.answer(scenario.find(name).audioPart().attachBuffer(pin, size_t(frames)));
+    };
 }
 
 Action event(Words& words) {

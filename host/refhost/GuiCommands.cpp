@@ -48,7 +48,7 @@ void cannotMake(const std::string& id, int32_t answer) {
 
 Action module(Words& words) {
     const std::string name = words.newModule("NAME", Part::Gui2Part);
-    const std::string id = words.quotable("MODULE-ID");
+    const std::string id = words.moduleId("MODULE-ID", Part::Gui2Part);
     const std::vector<std::string> types = pinTypes(words);
     return [=](Scenario& scenario) {
         Instance instance = Scenario::newInstance(name);
@@ -59,6 +59,7 @@ Action module(Words& words) {
         if (!*instance.module)
             cannotMake(id, instance.module->makeResult);
         scenario.answer(instance.module->makeResult);
+        scenario.answer(instance.module->attachResult);
         scenario.enter(std::move(instance));
     };
 }
@@ -110,7 +111,7 @@ Action release(Words& words) {
 
 Action legacy(Words& words) {
     const std::string name = words.newModule("NAME", Part::GuiPart);
-    const std::string id = words.quotable("MODULE-ID");
+    const std::string id = words.moduleId("MODULE-ID", Part::GuiPart);
     const int32_t pins = words.integer("PINS");
     const std::vector<std::string> types = pinTypes(words);
     return [=](Scenario& scenario) {
@@ -121,7 +122,8 @@ Action legacy(Words& words) {
             scenario.factory(), platform::utf8ToWide(id), *instance.host);
         if (!*instance.legacy)
             cannotMake(id, instance.legacy->makeResult);
-        (*instance.legacy)->onStartup();
+        scenario.answer(instance.legacy->makeResult);
+        scenario.answer((*instance.legacy)->onStartup());
         scenario.enter(std::move(instance));
     };
 }
@@ -130,7 +132,7 @@ Action paint(Words& words) {
     const std::string name = words.module("NAME", {Part::Gui2Part}, "is no Gui2Part module");
     const float width = words.size("WIDTH");
     const float height = words.size("HEIGHT");
-    const std::string file = words.word("PNG");
+    const std::string file = words.hostFile("PNG");
     words.end();
     return [=](Scenario& scenario) {
         const std::string picture = scenario.pathFor(file);

@@ -5,6 +5,7 @@
 #include "../ModulePins.h"
 #include "CommandFunctions.h"
 #include "Commands.h"
+#include "Needs.h"
 #include "Scenario.h"
 #include "Values.h"
 
@@ -71,13 +72,14 @@ std::string folderOf(const std::string& path) {
     return cut == std::string::npos ? std::string() : path.substr(0, cut);
 }
 
-void describeLibrary(const ModuleLibrary& modules, const std::string& path, std::ostream& out) {
+// The line that names the library a scenario runs against.
+std::string libraryLine(const ModuleLibrary& modules, const std::string& path) {
     int32_t version = 0;
     char16_t build[64] = {};
     modules.factory()->describeBuild(&version, 64, build);
     const std::u16string_view buildText(build, size_t(std::find(build, build + 64, u'\0') - build));
-    out << "library " << path << ": " << platform::wideToUtf8Portable(buildText) << ", version "
-        << version << "\n";
+    return "library " + path + ": " + platform::wideToUtf8Portable(buildText) + ", version " +
+           std::to_string(version) + "\n";
 }
 
 std::string idText(const std::u16string& id) {
@@ -111,14 +113,6 @@ const char* kindText(ModuleKind kind) {
     return "";
 }
 
-bool makes(gmpi::IMpFactory2* factory, const ModuleDescription& module) {
-    void* out = nullptr;
-    const int32_t made = factory->makeModuleWithoutHost(module.id.c_str(), module.subType, &out);
-    if (out)
-        static_cast<gmpi::IMpUnknown*>(out)->release();
-    return made == ResultSuccess && out;
-}
-
 void listPins(const ModuleDescription& module, std::ostream& out) {
     out << idText(module.id) << ": sub-type " << module.subType << ", " << kindText(module.kind)
         << "; in a scenario: " << commandOf(module.kind) << " NAME " << idText(module.id)
@@ -144,20 +138,33 @@ void complain(std::ostream& err, const std::string& message) {
     err << "tavri_refhost: " << shown(message) << "\n";
 }
 
+void refuse(std::ostream& err, const std::exception& why) {
+    complain(err, why.what());
+    complain(err, "the scenario is refused; none of its lines ran");
+}
+
 // The lines of the scenario, or none when it is refused (then said on `err`).
 std::optional<std::vector<ScenarioLine>> checked(const std::string& text, std::ostream& err) {
     try {
         return readScenario(text);
     } catch (const std::exception& e) {
-        complain(err, e.what());
-        complain(err, "the scenario is refused; none of its lines ran");
+        refuse(err, e);
         return std::nullopt;
     }
 }
 
-// Runs the lines and prints the summary, as runScenario says.
+// Checks what the lines need of the library and of the file system, then
+// prints `preface`, runs the lines and prints the summary, as runScenario says.
 int run(gmpi::IMpFactory2* factory, const std::vector<ScenarioLine>& lines,
-        const std::string& folder, std::ostream& out, std::ostream& err) {
+        const std::string& folder, const std::string& preface, std::ostream& out,
+        std::ostream& err) {
+    try {
+        checkNeeds(lines, factory, folder);
+    } catch (const std::exception& e) {
+        refuse(err, e);
+        return 1;
+    }
+    out << preface;
     Scenario scenario(factory, folder, out);
     try {
         scenario.run(lines);
@@ -175,7 +182,7 @@ int run(gmpi::IMpFactory2* factory, const std::vector<ScenarioLine>& lines,
 int runScenario(gmpi::IMpFactory2* factory, const std::string& text, const std::string& folder,
                 std::ostream& out, std::ostream& err) {
     const std::optional<std::vector<ScenarioLine>> lines = checked(text, err);
-    return lines ? run(factory, *lines, folder, out, err) : 1;
+    return lines ? run(factory, *lines, folder, "", out, err) : 1;
 }
 
 int listModules(gmpi::IMpFactory2* factory, const std::string& id, std::ostream& out,
@@ -202,7 +209,7 @@ int listModules(gmpi::IMpFactory2* factory, const std::string& id, std::ostream&
     out << "sub-type  made by  module ID\n";
     int missing = 0;
     for (const ModuleDescription& module : all) {
-        const bool made = makes(factory, module);
+        const bool made = libraryMakes(factory, module.id, module.subType);
         missing += made ? 0 : 1;
         char row[32];
         std::snprintf(row, sizeof row, "%8d  %-7s  ", int(module.subType), commandOf(module.kind));
@@ -240,8 +247,8 @@ int runProgram(const std::vector<std::string>& arguments, std::ostream& out, std
         if (!lines)
             return 1;
         const ModuleLibrary modules(line.library);
-        describeLibrary(modules, line.library, out);
-        return run(modules.factory(), *lines, folderOf(line.scenario), out, err);
+        return run(modules.factory(), *lines, folderOf(line.scenario),
+                   libraryLine(modules, line.library), out, err);
     } catch (const std::exception& e) {
         out.flush();
         complain(err, e.what());

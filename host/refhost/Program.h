@@ -14,11 +14,12 @@ namespace refhost {
 // the run on `out` and what went wrong on `err`, and answers the exit status.
 int runProgram(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
-// Reads and checks every line of `text`, then runs them against `factory`,
+// Reads and checks every line of `text`, and what the lines need of `factory`
+// and of the file system (checkNeeds), then runs them against `factory`,
 // `folder` being the scenario's, and prints the summary. 0 when every
-// expectation held; 1 when one failed, a module left a reference, a line's
-// command failed (named on `err`), or a line was refused (named on `err`, and
-// then none ran).
+// expectation held, whatever calls the modules refused; 1 when one failed, a
+// module left a reference, a line's command failed (named on `err`), or a
+// line was refused (named on `err`, and then none ran).
 int runScenario(gmpi::IMpFactory2* factory, const std::string& text, const std::string& folder,
                 std::ostream& out, std::ostream& err);
 

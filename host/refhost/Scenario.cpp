@@ -86,6 +86,12 @@ std::string utf8Of(const fs::path& path) {
     return std::string(text.begin(), text.end());
 }
 
+std::string hostPath(const std::string& folder, const std::string& file) {
+    const bool absolute = !file.empty() && (file.front() == '/' || file.front() == '\\' ||
+                                            pathOf(file).is_absolute());
+    return absolute || folder.empty() ? file : folder + "/" + file;
+}
+
 namespace {
 
 // The number of the first byte of text that is not well-formed UTF-8, from 1;
@@ -115,7 +121,8 @@ std::optional<ScenarioLine> readLine(std::string_view line, ModuleNames& names) 
     if (!command)
         throw std::runtime_error("unknown command: " + std::string(name));
     Words words(line.substr(name.size()), *command, names);
-    return ScenarioLine{0, std::string(line), command->read(words)};
+    Action action = command->read(words);
+    return ScenarioLine{0, std::string(line), std::move(action), words.needs()};
 }
 
 } // namespace
@@ -150,19 +157,17 @@ std::string Scenario::expanded(const std::string& written) const {
 }
 
 std::string Scenario::pathFor(const std::string& written) const {
-    const std::string file = expanded(written);
-    const bool absolute = !file.empty() && (file.front() == '/' || file.front() == '\\' ||
-                                            pathOf(file).is_absolute());
-    return absolute || scenarioFolder.empty() ? file : scenarioFolder + "/" + file;
+    return hostPath(scenarioFolder, expanded(written));
 }
 
 Bytes Scenario::bytesOf(const WrittenValue& value) const {
     return parseValue(value.type, value.type == "text" ? expanded(value.text) : value.text);
 }
 
-void Scenario::answer(int32_t result) const {
+void Scenario::answer(int32_t result) {
     if (result != ResultSuccess)
         output << "  answer " << answerText(result) << "\n";
+    refused += result < ResultSuccess ? 1 : 0;
 }
 
 void Scenario::check(bool ok) {
@@ -180,6 +185,7 @@ void Scenario::pictureWritten(const std::string& path) {
 std::string Scenario::summary() const {
     std::string text =
         std::to_string(held) + " of " + std::to_string(expected) + " expectation(s) held";
+    text += refused ? "; " + std::to_string(refused) + " call(s) refused" : "; no call refused";
     if (unbalanced)
         text += "; " + std::to_string(unbalanced) + " module(s) unbalanced";
     if (pictures.empty()) {

@@ -28,14 +28,18 @@ using testhost::Bytes;
 // A path written in UTF-8 as the file system takes it, and back.
 std::filesystem::path pathOf(const std::string& utf8);
 std::string utf8Of(const std::filesystem::path& path);
+// A file named in a scenario whose folder is `folder`, as the host reads or
+// writes it: an absolute path as it is, any other relative to that folder.
+std::string hostPath(const std::string& folder, const std::string& file);
 
 // A line of a scenario that does something: its number in the file, the line
 // as written (from its first character that is not a blank, without its line
-// end) and what it does.
+// end), what it does and what it needs when it does it.
 struct ScenarioLine {
     int number = 0;
     std::string written;
     Action action;
+    LineNeeds needs;
 };
 
 // The lines of a scenario, every one read whole and checked, comments and
@@ -92,9 +96,10 @@ public:
     // "line N: ..." for a line whose command fails.
     void run(const std::vector<ScenarioLine>& lines);
     // The expectations that failed and the modules that left references or
-    // drawing objects behind (the UNBALANCED lines).
+    // drawing objects behind (the UNBALANCED lines). A refused call is none.
     int failures() const { return int(expected - held) + unbalanced; }
-    // "57 of 57 expectations held; 10 pictures written in FOLDER".
+    // "57 of 57 expectation(s) held; 2 call(s) refused; 10 picture(s)
+    // written in FOLDER".
     std::string summary() const;
 
     // What the commands work on.
@@ -108,8 +113,9 @@ public:
     std::string pathFor(const std::string& file) const;
     // The bytes of a value that a line wrote, a text expanded.
     Bytes bytesOf(const WrittenValue& value) const;
-    // Prints a module's answer, when it is not ResultSuccess.
-    void answer(int32_t result) const;
+    // Prints a module's answer to a call, when it is not ResultSuccess, and
+    // counts the call as refused when the answer is below ResultSuccess.
+    void answer(int32_t result);
     // A new instance with its host and drawing factory, not yet entered.
     static Instance newInstance(const std::string& name);
     Instance& find(const std::string& name);
@@ -142,6 +148,7 @@ private:
     std::vector<std::pair<std::string, testhost::LedgerPtr>> releasedDrawing;
     size_t expected = 0;
     size_t held = 0;
+    size_t refused = 0; // calls answered below ResultSuccess
     int unbalanced = 0;
     std::vector<std::filesystem::path> pictures; // written, in order, each once
     bool picturesSkipped = false;

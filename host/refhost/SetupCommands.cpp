@@ -21,7 +21,7 @@ Action wait(Words& words) {
 Action resource(Words& words) {
     const std::string name = words.word("NAME");
     const std::string kind = words.word("KIND");
-    const std::string file = words.word("FILE");
+    const std::string file = words.hostFile("FILE");
     words.end();
     return [=](Scenario& scenario) {
         Resource resource{name, kind, scenario.pathFor(file), {}};
@@ -32,7 +32,7 @@ Action resource(Words& words) {
 }
 
 Action tempFolder(Words& words) {
-    const std::string token = words.word("TOKEN");
+    const std::string token = words.token("TOKEN");
     words.end();
     return [=](Scenario& scenario) {
         const fs::path made = scenario.makeTempFolder(token);
@@ -41,7 +41,7 @@ Action tempFolder(Words& words) {
 }
 
 Action makeFolder(Words& words) {
-    const std::string file = words.word("PATH");
+    const std::string file = words.madeFolder("PATH");
     words.end();
     return [=](Scenario& scenario) {
         const std::string path = scenario.pathFor(file);
@@ -53,7 +53,7 @@ Action makeFolder(Words& words) {
 }
 
 Action makeFile(Words& words) {
-    const std::string file = words.word("PATH");
+    const std::string file = words.hostFile("PATH");
     const std::string written = words.rest();
     return [=](Scenario& scenario) {
         const std::string path = scenario.pathFor(file);

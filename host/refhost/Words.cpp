@@ -133,6 +133,31 @@ std::string Words::released(std::string_view what) {
     return name;
 }
 
+std::string Words::moduleId(std::string_view what, Part part) {
+    std::string id = quotable(what);
+    lineNeeds.moduleId = id;
+    lineNeeds.part = part;
+    return id;
+}
+
+std::string Words::hostFile(std::string_view what) {
+    std::string file = word(what);
+    lineNeeds.file = file;
+    return file;
+}
+
+std::string Words::madeFolder(std::string_view what) {
+    std::string folder = word(what);
+    lineNeeds.madeFolder = folder;
+    return folder;
+}
+
+std::string Words::token(std::string_view what) {
+    std::string token = word(what);
+    lineNeeds.token = token;
+    return token;
+}
+
 std::string Words::rest() {
     skipBlanks();
     const std::string text(line.substr(at));

@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,22 @@ public:
 
 private:
     std::map<std::string, Part> parts;
+};
+
+// What a line needs of the library and of the file system when it runs, and
+// the folders it makes for the lines after it, as its words say; the whole
+// scenario is checked against them before any line runs (checkNeeds).
+struct LineNeeds {
+    // A module ID that the library must register for the command that makes
+    // it (module, legacy or audio: `part`).
+    std::optional<std::string> moduleId;
+    Part part = Part::Gui2Part;
+    // A file the host reads or writes, as written: its folder must be there.
+    std::optional<std::string> file;
+    // A folder the line makes (and those above it), as written.
+    std::optional<std::string> madeFolder;
+    // The token of the empty temporary folder that the line makes.
+    std::optional<std::string> token;
 };
 
 // A pin value as a line writes it, its type and text already checked. A text
@@ -75,6 +92,17 @@ public:
     // longer name it.
     std::string released(std::string_view what);
 
+    // What a line needs, read as a word is read (a module ID as quotable):
+    // the ID of the module that the line makes of that kind, a file the host
+    // reads or writes, a folder the line makes, the token of a temporary
+    // folder.
+    std::string moduleId(std::string_view what, Part part);
+    std::string hostFile(std::string_view what);
+    std::string madeFolder(std::string_view what);
+    std::string token(std::string_view what);
+    // What the words read so far need.
+    const LineNeeds& needs() const { return lineNeeds; }
+
     // Whether another word follows.
     bool more();
     // The rest of the line from its next word on, exactly as written; empty
@@ -91,6 +119,7 @@ private:
     size_t at = 0;
     const Command& command;
     ModuleNames& names;
+    LineNeeds lineNeeds;
 };
 
 } // namespace refhost

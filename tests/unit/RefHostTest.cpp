@@ -1,6 +1,7 @@
 // The reference host: its pin values as a scenario writes them and as they
-// are printed, its reading of scenario lines and of its command line, where
-// its pictures go, and its table of commands.
+// are printed, its reading of scenario lines and of its command line, what it
+// checks before a scenario runs, the answers it prints and counts, where its
+// pictures go, and its table of commands.
 #include "framework/MpFactory.h"
 #include "host/Rasteriser.h"
 #include "host/refhost/Commands.h"
@@ -241,33 +242,11 @@ TEST(RefHostScenario, RefusesALineThatDoesNotReadWhole) {
     }
 }
 
-// A line whose command fails when it runs ends the run there, after the lines
-// before it ran, naming the line and the reason.
-TEST(RefHostScenario, ALineThatFailsWhenRunEndsTheRun) {
-    struct Case {
-        std::string line; // line 2, after "module v KZ_V2dB float float"
-        const char* message;
-    };
-    const Case cases[] = {
-        {"module w KZ_Nothing", "line 2: cannot make KZ_Nothing: the factory answers -2 "
-                                "(ResultUnsupported); tavri_refhost --list names the "
-                                "registrations"},
-        {"module w \"KZ\tV2dB\"", "line 2: cannot make KZ\\tV2dB: the factory answers -2 "
-                                  "(ResultUnsupported); tavri_refhost --list names the "
-                                  "registrations"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        const Outcome run =
-            runLines("module v KZ_V2dB float float\n" + c.line + "\nset v 0 float 1\n");
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "tavri_refhost: " + std::string(c.message) + "\n");
-        EXPECT_EQ(run.out, "module v KZ_V2dB float float\n" + c.line + "\n");
-    }
-}
-
 // A factory that counts the modules it is asked for and makes them with the
-// library's.
+// library's: `made` counts those of the run (makeModule), `asked` those that
+// the check before the run asks for (makeModuleWithoutHost). An `answer`
+// other than ResultSuccess is makeModule's, with the module or, unless
+// `makes`, without.
 class CountingFactory final : public gmpi::IMpFactory2 {
 public:
     int32_t queryInterface(const InterfaceId& id, void** out) override {
@@ -277,8 +256,10 @@ public:
     int32_t release() override { return 1; }
     int32_t makeModule(const char16_t* id, int32_t subType, gmpi::IMpUnknown* host,
                        void** out) override {
-        ++asked;
-        return factoryInstance().makeModule(id, subType, host, out);
+        ++made;
+        *out = nullptr;
+        const int32_t made = makes ? factoryInstance().makeModule(id, subType, host, out) : 0;
+        return answer == ResultSuccess ? made : answer;
     }
     int32_t describeBuild(int32_t* version, int32_t size, char16_t* text) override {
         return factoryInstance().describeBuild(version, size, text);
@@ -287,8 +268,129 @@ public:
         ++asked;
         return factoryInstance().makeModuleWithoutHost(id, subType, out);
     }
+    int made = 0;
     int asked = 0;
+    int32_t answer = ResultSuccess;
+    bool makes = true;
 };
+
+// A line whose command fails when it runs ends the run there, after the lines
+// before it ran, naming the line and the reason: a file that is not there in
+// a folder that is, a paint of a module that does not draw, a module that the
+// library registers but does not make for the host.
+TEST(RefHostScenario, ALineThatFailsWhenRunEndsTheRun) {
+    struct Case {
+        std::string line; // line 2, after "module v KZ_V2dB float float"
+        const char* message;
+    };
+    const Case cases[] = {
+        {"resource r Image no-such-file.png", "line 2: cannot read no-such-file.png: no such file"},
+        {"paint v 8 6 v.png", "line 2: v: not a drawing module"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Outcome run =
+            runLines("module v KZ_V2dB float float\n" + c.line + "\nset v 0 float 1\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "tavri_refhost: " + std::string(c.message) + "\n");
+        EXPECT_EQ(run.out, "module v KZ_V2dB float float\n" + c.line + "\n");
+    }
+    CountingFactory refusing;
+    refusing.answer = ResultFailure;
+    refusing.makes = false;
+    std::ostringstream out, err;
+    EXPECT_EQ(refhost::runScenario(&refusing, "wait 0\nmodule v KZ_V2dB\nwait 0\n", "", out, err),
+              1);
+    EXPECT_EQ(err.str(), "tavri_refhost: line 2: cannot make KZ_V2dB: the factory answers -1 "
+                         "(ResultFailure); tavri_refhost --list names the registrations\n");
+    EXPECT_EQ(out.str(), "wait 0\nmodule v KZ_V2dB\n");
+}
+
+// A line that makes a module of an ID that the library does not register for
+// its command, or whose file (of resource, paint or makefile) is in a folder
+// that will not be there when it runs, refuses the scenario before its first
+// line runs, as a line that does not read does: here that line would have
+// written first.txt. The library's registrations are asked for as --list
+// asks, without a host; no module is made.
+TEST(RefHostScenario, RefusesAModuleOrAFolderThatIsNotThereBeforeAnyLineRuns) {
+    testfiles::TempFolder folder;
+    const std::string base = folder.path().string();
+    folder.file("a-file", "x");
+    struct Case {
+        std::string lines; // from line 2
+        std::string message;
+    };
+    const Case cases[] = {
+        {"module a NoSuchModule", "line 2: the library does not register NoSuchModule "
+                                  "(tavri_refhost --list names the registrations)"},
+        {"module w \"KZ\tV2dB\"", "line 2: the library does not register KZ\\tV2dB "
+                                  "(tavri_refhost --list names the registrations)"},
+        {"module v KZ_V2dB\nlegacy r NoSuchModule 3",
+         "line 3: the library does not register NoSuchModule "
+         "(tavri_refhost --list names the registrations)"},
+        {"audio a KZ_V2dB", "line 2: the library registers KZ_V2dB for module, not for audio"},
+        {"legacy r KZ_V2dB 2", "line 2: the library registers KZ_V2dB for module, not for legacy"},
+        {"module r RadioButtons", "line 2: the library registers RadioButtons for legacy, not "
+                                  "for module"},
+        {"resource r Image no-such-folder/x.png",
+         "line 2: no such folder: " + base + "/no-such-folder (for no-such-folder/x.png)"},
+        {"module ln KZLine\npaint ln 8 6 no-such-folder/line.png",
+         "line 3: no such folder: " + base + "/no-such-folder (for no-such-folder/line.png)"},
+        {"makefile no-such-folder/notes.txt hello",
+         "line 2: no such folder: " + base + "/no-such-folder (for no-such-folder/notes.txt)"},
+        {"resource r Image " + base + "/gone/x.png",
+         "line 2: no such folder: " + base + "/gone (for " + base + "/gone/x.png)"},
+        {"module ln KZLine\npaint ln 8 6 a-file/line.png",
+         "line 3: not a folder: " + base + "/a-file (for a-file/line.png)"},
+        // A folder that a later line makes is not there yet.
+        {"resource r Image later/x.png\nmakefolder later",
+         "line 2: no such folder: " + base + "/later (for later/x.png)"},
+        // A temporary folder is empty when made: only makefolder makes more.
+        {"tempfolder t\nmakefolder %t%/kit\nresource r Image %t%/kits/x.png",
+         "line 4: no such folder: %t%/kits (for %t%/kits/x.png)"},
+        {"resource r Image %t%/x.png\ntempfolder t",
+         "line 2: no such folder: " + base + "/%t% (for %t%/x.png)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        CountingFactory factory;
+        std::ostringstream out, err;
+        EXPECT_EQ(refhost::runScenario(&factory, "makefile first.txt made\n" + c.lines + "\n", base,
+                                       out, err),
+                  1);
+        EXPECT_EQ(err.str(), "tavri_refhost: " + c.message +
+                                 "\ntavri_refhost: the scenario is refused; none of its lines "
+                                 "ran\n");
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(factory.made, 0);
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / "first.txt"));
+    }
+}
+
+// The folders that earlier lines make, and those above them, are there for
+// the lines after them, however the path is written.
+TEST(RefHostScenario, AFolderThatAnEarlierLineMakesIsThere) {
+    const std::string cases[] = {
+        "makefolder sub/deeper\nmakefile sub/deeper/x.txt hi\nresource r Text sub/deeper/x.txt",
+        "makefolder sub/deeper/\nmakefile sub/x.txt hi",
+        "makefolder ./sub\nmakefile sub/../sub/./x.txt hi",
+        "makefolder %BASE%/abs\nmakefile abs/x.txt hi",
+        "makefolder abs\nmakefile %BASE%/abs/x.txt hi",
+        "tempfolder t\nmakefile %t%/x.txt hi\nresource r Text %t%/x.txt",
+        "tempfolder t\nmakefolder %t%/a/b\nmakefile %t%/a/./b/x.txt hi\nmakefile %t%/a/y.txt hi",
+    };
+    for (const std::string& lines : cases) {
+        testfiles::TempFolder folder;
+        const std::string base = folder.path().string();
+        std::string text = lines;
+        for (size_t at = text.find("%BASE%"); at != std::string::npos; at = text.find("%BASE%"))
+            text.replace(at, 6, base);
+        SCOPED_TRACE(text);
+        const Outcome run = runLines(text + "\n", base);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+    }
+}
 
 // A typo on the last line is found before the first line runs: no module is
 // made, no folder, file or picture written, nothing printed; the scenario
@@ -313,6 +415,7 @@ TEST(RefHostScenario, RefusedAtItsLastLineRunsNone) {
     EXPECT_EQ(refhost::runScenario(&factory, refused, base, out, err), 1);
     EXPECT_EQ(err.str(), why);
     EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(factory.made, 0);
     EXPECT_EQ(factory.asked, 0);
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 
@@ -325,6 +428,7 @@ TEST(RefHostScenario, RefusedAtItsLastLineRunsNone) {
     // Without its last line, the same scenario runs and leaves its files.
     std::ostringstream ran, none;
     EXPECT_EQ(refhost::runScenario(&factory, good, base, ran, none), 0) << none.str();
+    EXPECT_EQ(factory.made, 2);
     EXPECT_EQ(factory.asked, 2);
     EXPECT_TRUE(std::filesystem::is_regular_file(folder.path() / "made" / "notes.txt"));
     EXPECT_THAT(ran.str(), HasSubstr("summary: 1 of 1 expectation(s) held; "));
@@ -359,7 +463,8 @@ TEST(RefHostScenario, ReadsEveryKindOfValue) {
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out, module + "\n" + c.line + "\n  answer -1 (ResultFailure)\n" +
                                "  s sends pin 0 " + c.sent + " (voice 0, IGuiHost)\n" +
-                               "release s\nsummary: 0 of 0 expectation(s) held; no pictures\n");
+                               "release s\nsummary: 0 of 0 expectation(s) held; 1 call(s) refused; "
+                               "no pictures\n");
     }
 }
 
@@ -374,7 +479,7 @@ TEST(RefHostScenario, CountsTheExpectationsThatHeld) {
                         "expect v 1 float -20\n"
                         "  ok: v pin 1 is float -20\n"
                         "release v\n"
-                        "summary: 1 of 1 expectation(s) held; no pictures\n");
+                        "summary: 1 of 1 expectation(s) held; no call refused; no pictures\n");
     const Outcome failed = runLines("module v KZ_V2dB float float\n"
                                     "set v 0 float 1\n"
                                     "expect v 1 float -19\n"
@@ -385,13 +490,14 @@ TEST(RefHostScenario, CountsTheExpectationsThatHeld) {
                                       "  MISMATCH: v pin 1 is float -20, expected float -19\n"
                                       "expect v 0 float 1\n"
                                       "  MISMATCH: v pin 0 is never sent, expected float 1\n"));
-    EXPECT_THAT(failed.out, HasSubstr("summary: 1 of 3 expectation(s) held; no pictures\n"));
+    EXPECT_THAT(failed.out,
+                HasSubstr("summary: 1 of 3 expectation(s) held; no call refused; no pictures\n"));
 }
 
 // Pictures are written relative to the scenario's folder, whatever the
 // current folder, and the summary counts each file once; a widget that draws
-// nothing writes none, and a picture that cannot be written ends the run with
-// the system's reason.
+// nothing writes none, and a picture that cannot be written in a folder that
+// is there ends the run with the system's reason.
 TEST(RefHostScenario, WritesPicturesBesideTheScenario) {
     testfiles::TempFolder folder;
     const std::string base = folder.path().string();
@@ -414,8 +520,10 @@ TEST(RefHostScenario, WritesPicturesBesideTheScenario) {
     const std::string picture = base + "/line.png";
     EXPECT_THAT(run.out, HasSubstr("  wrote " + picture + "\n"));
     EXPECT_TRUE(std::filesystem::is_regular_file(picture));
-    EXPECT_THAT(run.out, HasSubstr("summary: 0 of 0 expectation(s) held; 1 picture(s) written in " +
-                                   base + "\n"));
+    EXPECT_THAT(
+        run.out,
+        HasSubstr("summary: 0 of 0 expectation(s) held; no call refused; 1 picture(s) written in " +
+                  base + "\n"));
 
     const Outcome again = runLines(line + "paint ln 8 6 line.png\n"
                                           "paint ln 8 6 ./line.png\n"
@@ -424,24 +532,125 @@ TEST(RefHostScenario, WritesPicturesBesideTheScenario) {
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_THAT(
         again.out,
-        HasSubstr("summary: 0 of 0 expectation(s) held; 2 picture(s) written in " + base + "\n"));
+        HasSubstr("summary: 0 of 0 expectation(s) held; no call refused; 2 picture(s) written in " +
+                  base + "\n"));
 
-    struct Unwritable {
-        const char* file;
-        const char* reason;
+    std::filesystem::create_directory(folder.path() / "a-folder");
+    const Outcome unwritable = runLines(line + "paint ln 8 6 a-folder\n", base);
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_EQ(unwritable.err,
+              "tavri_refhost: line 6: cannot write " + base + "/a-folder: Is a directory\n");
+    EXPECT_THAT(unwritable.out, HasSubstr("paint ln 8 6 a-folder\n"));
+    EXPECT_THAT(unwritable.out, Not(HasSubstr("summary")));
+}
+
+// Every answer below ResultSuccess to a call that the scenario makes is
+// printed where the call is and counted in the summary as refused, whatever
+// the call; the exit status stays 0. An answer above it is printed and not
+// counted.
+TEST(RefHostScenario, PrintsAndCountsTheCallsThatModulesRefuse) {
+    struct Case {
+        std::string lines;
+        std::string out;
     };
-    const Unwritable unwritable[] = {
-        {"no-such-folder/line.png", "No such file or directory"},
-        {"line.png/line.png", "Not a directory"}, // its folder is a file
+    const Case cases[] = {
+        {"audio t GUISet2Trig\nbuffer t 9 16", "audio t GUISet2Trig\n"
+                                               "buffer t 9 16\n"
+                                               "  answer -1 (ResultFailure)\n"
+                                               "release t\n"
+                                               "summary: 0 of 0 expectation(s) held; 1 call(s) "
+                                               "refused; no pictures\n"},
+        {"audio t GUISet2Trig\nbuffer t 4 16", "audio t GUISet2Trig\n"
+                                               "buffer t 4 16\n"
+                                               "release t\n"
+                                               "summary: 0 of 0 expectation(s) held; no call "
+                                               "refused; no pictures\n"},
+        {"module ln KZLine\nset ln 99 float 1\nset ln 1 float 0.5",
+         "module ln KZLine\n"
+         "set ln 99 float 1\n"
+         "  answer -1 (ResultFailure)\n"
+         "set ln 1 float 0.5\n"
+         "release ln\n"
+         "summary: 0 of 0 expectation(s) held; 1 call(s) refused; no pictures\n"},
+        {"module s SplitterInt int int int\nstore s 2 int 7\nchanged s 9",
+         "module s SplitterInt int int int\n"
+         "store s 2 int 7\n"
+         "  answer -1 (ResultFailure)\n"
+         "  s sends pin 0 int 7 (voice 0, IGuiHost)\n"
+         "  s sends pin 1 int 7 (voice 0, IGuiHost)\n"
+         "changed s 9\n"
+         "  answer -1 (ResultFailure)\n"
+         "release s\n"
+         "summary: 0 of 0 expectation(s) held; 2 call(s) refused; no pictures\n"},
+        {"module hb KZ_HoverBox float float bool\npointer hb motion 0 12.5 7\n"
+         "audio t GUISet2Trig\nbuffer t 9 16\nexpect hb 0 float 12.5",
+         "module hb KZ_HoverBox float float bool\n"
+         "pointer hb motion 0 12.5 7\n"
+         "  answer -1 (ResultFailure)\n"
+         "  hb sends pin 0 float 12.5 (voice 0, IGuiHost)\n"
+         "  hb sends pin 1 float 7 (voice 0, IGuiHost)\n"
+         "  hb sends pin 2 bool true (voice 0, IGuiHost)\n"
+         "  hb sends pin 2 bool false (voice 0, IGuiHost)\n"
+         "audio t GUISet2Trig\n"
+         "buffer t 9 16\n"
+         "  answer -1 (ResultFailure)\n"
+         "expect hb 0 float 12.5\n"
+         "  ok: hb pin 0 is float 12.5\n"
+         "release hb\n"
+         "release t\n"
+         "summary: 1 of 1 expectation(s) held; 2 call(s) refused; no pictures\n"},
     };
-    for (const Unwritable& u : unwritable) {
-        SCOPED_TRACE(u.file);
-        const Outcome run = runLines(line + "paint ln 8 6 " + u.file + "\n", base);
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "tavri_refhost: line 6: cannot write " + base + "/" + u.file + ": " +
-                               u.reason + "\n");
-        EXPECT_THAT(run.out, Not(HasSubstr("summary")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const Outcome run = runLines(c.lines + "\n");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, c.out);
     }
+
+    // A module made with an answer that refuses, of each kind.
+    const Case made[] = {
+        {"module v KZ_V2dB",
+         "module v KZ_V2dB\n"
+         "  answer -2 (ResultUnsupported)\n"
+         "release v\n"
+         "summary: 0 of 0 expectation(s) held; 1 call(s) refused; no pictures\n"},
+        {"legacy r RadioButtons 3",
+         "legacy r RadioButtons 3\n"
+         "  answer -2 (ResultUnsupported)\n"
+         "  r sends pin 2 bytes 00 00 80 3f (voice 0, ILegacyGuiHost)\n"
+         "release r\n"
+         "summary: 0 of 0 expectation(s) held; 1 call(s) refused; no pictures\n"},
+        {"audio t GUISet2Trig", "audio t GUISet2Trig\n"
+                                "  answer -2 (ResultUnsupported)\n"
+                                "release t\n"
+                                "summary: 0 of 0 expectation(s) held; 1 call(s) refused; no "
+                                "pictures\n"},
+    };
+    for (const Case& c : made) {
+        SCOPED_TRACE(c.lines);
+        CountingFactory factory;
+        factory.answer = ResultUnsupported;
+        std::ostringstream out, err;
+        EXPECT_EQ(refhost::runScenario(&factory, c.lines + "\n", "", out, err), 0);
+        EXPECT_EQ(err.str(), "");
+        EXPECT_EQ(out.str(), c.out);
+    }
+
+    // A press that takes the pointer answers 1: printed, and no refusal.
+    testfiles::TempFolder folder;
+    const Outcome press = runLines("module ln KZLine bool float int text text bool\n"
+                                   "set ln 0 bool 1\n"
+                                   "set ln 1 float 0.5\n"
+                                   "set ln 2 int 4\n"
+                                   "paint ln 64 32 line.png\n"
+                                   "pointer ln press 16 33.5 10\n"
+                                   "pointer ln release 0 0 0\n",
+                                   folder.path().string());
+    EXPECT_EQ(press.status, 0);
+    EXPECT_THAT(press.out, HasSubstr("pointer ln press 16 33.5 10\n"
+                                     "  answer 1\n"));
+    EXPECT_THAT(press.out, HasSubstr("summary: 0 of 0 expectation(s) held; no call refused; "));
 }
 
 // The command line: a missing or unknown option is refused with the usage
