@@ -32,7 +32,7 @@ void DrawingFactoryUsers::letGoOf(const IDrawingFactory* factory) {
     // Taken out of the work first: the releases may call back, and work that
     // begins there holds its factory on its own.
     std::vector<gmpi_sdk::ComPtr<gmpi::IMpUnknown>> references;
-    for (Work* work : works) {
+    for (Work* work = latestWork; work; work = work->earlier) {
         if (factory && work->drawing != factory)
             continue;
         if (work->held)
@@ -55,17 +55,21 @@ int32_t DrawingFactoryUsers::users(const IDrawingFactory* factory) const {
     return 0;
 }
 
-DrawingFactoryUsers::Work::~Work() {
-    // Still held, the factory is still there: a client has drawn through it
-    // without a break since the work began. Released one at a time while the
-    // work is listed, so that a release that calls back and leaves the
-    // factory unused lets go of the rest there.
+void DrawingFactoryUsers::Work::releaseParts() {
+    // One at a time: a release that calls back may let go of the rest.
     while (!parts.empty()) {
         const gmpi_sdk::ComPtr<gmpi::IMpUnknown> part = std::move(parts.back());
         parts.pop_back();
     }
-    const gmpi_sdk::ComPtr<IDrawingFactory> last = std::move(held);
-    users.works.erase(std::find(users.works.begin(), users.works.end(), this));
+}
+
+void DrawingFactoryUsers::Work::unlink() {
+    for (Work* later = users.latestWork; later; later = later->earlier) {
+        if (later->earlier == this) {
+            later->earlier = earlier;
+            return;
+        }
+    }
 }
 
 void DrawingFactoryUsers::Work::keep(gmpi_sdk::ComPtr<gmpi::IMpUnknown> part) {

@@ -48,6 +48,13 @@ public:
         }
         return client.factory == factory;
     }
+    // As use, for a factory just fetched, whose reference it lets go of.
+    // Answers whether the client draws through the factory afterwards with no
+    // move since: then it is there, and may be compared as an address, until
+    // the client's next host call. A client asks nearly always through the
+    // factory it used last: that takes one comparison and the release.
+    template <class Drop>
+    bool useFetched(Use& client, gmpi_sdk::ComPtr<IDrawingFactory> fetched, Drop drop);
     // Ends the client's use, then as use when no client uses its factory.
     template <class Drop> void remove(Use& client, Drop drop) {
         if (const IDrawingFactory* unused = moveTo(client, nullptr)) {
@@ -71,7 +78,9 @@ private:
     void letGoOf(const IDrawingFactory* factory);
 
     std::vector<std::pair<const IDrawingFactory*, int32_t>> counts;
-    std::vector<Work*> works; // in progress, in the order they began
+    // The work in progress begun last; each links to the one begun before it.
+    // Work nearly always ends in the reverse order, at the front.
+    Work* latestWork = nullptr;
 };
 
 // One piece of a client's work through a factory that calls the host, such as
@@ -86,12 +95,30 @@ public:
     template <class Drop>
     Work(DrawingFactoryUsers& users, Use& client, gmpi_sdk::ComPtr<IDrawingFactory> factory,
          Drop drop)
-        : users(users), client(client), held(std::move(factory)), drawing(held.get()) {
-        users.works.push_back(this);
-        began = drawing && users.use(client, drawing, drop);
+        : users(users), client(client), held(std::move(factory)), drawing(held.get()),
+          earlier(users.latestWork) {
+        users.latestWork = this;
+        try {
+            began = drawing && users.use(client, drawing, drop);
+        } catch (...) {
+            users.latestWork = earlier;
+            throw;
+        }
         moves = client.moves;
     }
-    ~Work();
+    // Still held, the factory is still there: a client has drawn through it
+    // without a break since the work began. Released while the work is
+    // listed, so that a release that calls back and leaves the factory
+    // unused lets go of the rest there.
+    ~Work() {
+        if (!parts.empty())
+            releaseParts();
+        const gmpi_sdk::ComPtr<IDrawingFactory> last = std::move(held);
+        if (users.latestWork == this)
+            users.latestWork = earlier;
+        else
+            unlink();
+    }
     Work(const Work&) = delete;
     Work& operator=(const Work&) = delete;
 
@@ -103,11 +130,34 @@ public:
 private:
     friend class DrawingFactoryUsers;
 
+    void releaseParts();
+    void unlink();
+
     DrawingFactoryUsers& users;
     Use& client;
     gmpi_sdk::ComPtr<IDrawingFactory> held; // empty once let go of
     std::vector<gmpi_sdk::ComPtr<gmpi::IMpUnknown>> parts;
     IDrawingFactory* const drawing; // compared as an address once let go of
+    Work* earlier;                  // the work in progress begun before this one
     bool began = false;
     uint32_t moves = 0;
 };
+
+template <class Drop>
+bool DrawingFactoryUsers::useFetched(Use& client, gmpi_sdk::ComPtr<IDrawingFactory> fetched,
+                                     Drop drop) {
+    if (client.factory == fetched.get()) {
+        // Drawn through, it is there while it is released.
+        const uint32_t moves = client.moves;
+        fetched.reset();
+        return client.moves == moves;
+    }
+    bool usable = false;
+    uint32_t moves = 0;
+    {
+        const Work work(*this, client, std::move(fetched), drop);
+        usable = work.usable();
+        moves = client.moves;
+    }
+    return usable && client.moves == moves;
+}

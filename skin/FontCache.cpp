@@ -216,12 +216,10 @@ void FontCache::findTextFormat(FontCacheClient& user, ITextFormat** out, IGuiHos
     HostText skinUri;
     lookUpSkinUri(host, skinUri);
     gmpi_sdk::ComPtr<IDrawingFactory> factory = drawingFactoryOf(graphicsHost);
-    if (!factory)
+    const IDrawingFactory* const drawing = factory.get();
+    if (!drawing || !users.useFetched(user.drawing, std::move(factory), dropFormats()))
         return;
-    const DrawingFactoryUsers::Work find(users, user.drawing, std::move(factory), dropFormats());
-    if (!find.usable())
-        return;
-    const FontCacheKeyView key{find.factory(), styleName, skinUri.view()};
+    const FontCacheKeyView key{drawing, styleName, skinUri.view()};
     if (!lastFound || !sameKey(lastFound->first, key)) {
         const auto found = textFormats.find(key);
         if (found == textFormats.end())
