@@ -7,14 +7,9 @@
 using enumlist::extentAt;
 using enumlist::ItemExtent;
 using enumlist::ItemParts;
+using enumlist::maxInt32;
 using enumlist::partsOf;
 using enumlist::trimmed;
-
-namespace {
-
-constexpr int32_t maxInt32 = std::numeric_limits<int32_t>::max();
-
-} // namespace
 
 EnumListIndex::EnumListIndex(std::u16string_view text) {
     size_t commas = 0;

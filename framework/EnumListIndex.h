@@ -20,6 +20,7 @@
 namespace enumlist {
 
 constexpr size_t none = std::u16string_view::npos;
+constexpr int32_t maxInt32 = std::numeric_limits<int32_t>::max();
 
 // Inlined into the walk's loop, where it is hot.
 [[gnu::always_inline]] inline std::u16string_view trimmed(std::u16string_view text) {

@@ -5,19 +5,18 @@
 
 #include <algorithm>
 #include <iterator>
-#include <limits>
 #include <stdexcept>
 #include <string_view>
 
 using enumlist::extentAt;
 using enumlist::ItemExtent;
 using enumlist::ItemParts;
+using enumlist::maxInt32;
 using enumlist::partsOf;
 using enumlist::trimmed;
 
 namespace {
 
-constexpr int32_t maxInt32 = std::numeric_limits<int32_t>::max();
 constexpr std::u16string_view rangeWord = u"range";
 
 void setDecimal(std::u16string& text, int64_t value) {

@@ -224,9 +224,7 @@ void ImageCache::imageFor(ImageCacheClient& user, IBitmap** out, IGuiHost* host,
     // inside them. After each of those calls the load goes on only while the
     // user still draws through the factory: one it left may be gone, and may
     // have no user now (its pictures are then neither kept nor handed out).
-    DrawingFactoryUsers::Work load(
-        users, user.drawing, std::move(fetched),
-        [this](const IDrawingFactory* unused) { dropEntriesOf(unused); });
+    DrawingFactoryUsers::Work load(users, user.drawing, std::move(fetched), dropEntries());
     IDrawingFactory* const factory = load.factory();
     if (!load.usable())
         return;
@@ -307,12 +305,11 @@ void ImageCache::dropEntriesOf(const IDrawingFactory* factory) {
 }
 
 bool ImageCache::drawThrough(ImageCacheClient& user, const IDrawingFactory* factory) {
-    return users.use(user.drawing, factory,
-                     [this](const IDrawingFactory* unused) { dropEntriesOf(unused); });
+    return users.use(user.drawing, factory, dropEntries());
 }
 
 void ImageCache::releaseClient(ImageCacheClient& client) {
-    users.remove(client.drawing, [this](const IDrawingFactory* unused) { dropEntriesOf(unused); });
+    users.remove(client.drawing, dropEntries());
     if (--clients == 0) {
         users.clear();
         // Taken out first: the pictures' releases may call back into the cache.

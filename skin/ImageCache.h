@@ -72,7 +72,11 @@ private:
     // Makes the factory the one the user draws through; false when, from
     // inside the drop of the one it used before, it moved on to another.
     bool drawThrough(ImageCacheClient& user, const IDrawingFactory* factory);
+    // Drops the pictures of a factory that no client draws through now.
     void dropEntriesOf(const IDrawingFactory* factory);
+    auto dropEntries() {
+        return [this](const IDrawingFactory* unused) { dropEntriesOf(unused); };
+    }
 
     std::vector<ImageCacheEntry> entries; // load order, searched linearly
     DrawingFactoryUsers users;
