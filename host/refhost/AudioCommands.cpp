@@ -39,14 +39,14 @@ const std::vector<float>& samplesOf(Scenario& scenario, const std::string& name,
 
 // The name of an audio part that an earlier line made.
 std::string audioPart(Words& words) {
-    return words.module("NAME", {Part::AudioPart}, "is no audio part");
+    return words.module("NAME", {AudioPart}, "is no audio part");
 }
 
 } // namespace
 
 Action audio(Words& words) {
-    const std::string name = words.newModule("NAME", Part::AudioPart);
-    const std::string id = words.moduleId("MODULE-ID", Part::AudioPart);
+    const std::string name = words.newModule("NAME", AudioPart);
+    const std::string id = words.moduleId("MODULE-ID", AudioPart);
     const int32_t countdown = words.more() ? words.integer("COUNTDOWN") : 0;
     words.end();
     return [=](Scenario& scenario) {

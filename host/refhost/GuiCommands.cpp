@@ -17,8 +17,7 @@ namespace {
 
 // Sets a pin; `report` also tells the module that it changed.
 Action setPin(Words& words, bool report) {
-    const std::string name =
-        words.module("NAME", {Part::Gui2Part, Part::GuiPart}, "has no GUI pins");
+    const std::string name = words.module("NAME", {Gui2Part, GuiPart}, "has no GUI pins");
     const int32_t pin = words.integer("PIN");
     const WrittenValue value = words.value(words.type("TYPE"), "VALUE");
     words.end();
@@ -47,8 +46,8 @@ void cannotMake(const std::string& id, int32_t answer) {
 }
 
 Action module(Words& words) {
-    const std::string name = words.newModule("NAME", Part::Gui2Part);
-    const std::string id = words.moduleId("MODULE-ID", Part::Gui2Part);
+    const std::string name = words.newModule("NAME", Gui2Part);
+    const std::string id = words.moduleId("MODULE-ID", Gui2Part);
     const std::vector<std::string> types = pinTypes(words);
     return [=](Scenario& scenario) {
         Instance instance = Scenario::newInstance(name);
@@ -73,8 +72,7 @@ Action store(Words& words) {
 }
 
 Action changed(Words& words) {
-    const std::string name =
-        words.module("NAME", {Part::Gui2Part, Part::GuiPart}, "has no GUI pins");
+    const std::string name = words.module("NAME", {Gui2Part, GuiPart}, "has no GUI pins");
     const int32_t pin = words.integer("PIN");
     words.end();
     return [=](Scenario& scenario) { scenario.answer(scenario.find(name).changed(pin)); };
@@ -110,8 +108,8 @@ Action release(Words& words) {
 }
 
 Action legacy(Words& words) {
-    const std::string name = words.newModule("NAME", Part::GuiPart);
-    const std::string id = words.moduleId("MODULE-ID", Part::GuiPart);
+    const std::string name = words.newModule("NAME", GuiPart);
+    const std::string id = words.moduleId("MODULE-ID", GuiPart);
     const int32_t pins = words.integer("PINS");
     const std::vector<std::string> types = pinTypes(words);
     return [=](Scenario& scenario) {
@@ -129,7 +127,7 @@ Action legacy(Words& words) {
 }
 
 Action paint(Words& words) {
-    const std::string name = words.module("NAME", {Part::Gui2Part}, "is no Gui2Part module");
+    const std::string name = words.module("NAME", {Gui2Part}, "is no Gui2Part module");
     const float width = words.size("WIDTH");
     const float height = words.size("HEIGHT");
     const std::string file = words.hostFile("PNG");
@@ -165,7 +163,7 @@ Action paint(Words& words) {
 }
 
 Action pointer(Words& words) {
-    const std::string name = words.module("NAME", {Part::Gui2Part}, "is no widget");
+    const std::string name = words.module("NAME", {Gui2Part}, "is no widget");
     const std::string event = words.word("EVENT");
     if (event != "press" && event != "motion" && event != "release")
         throw std::runtime_error("not a pointer event (press, motion or release): " + event);

@@ -14,29 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int32_t subTypeOf(Part part) {
-    switch (part) {
-    case Part::GuiPart:
-        return GuiPart;
-    case Part::AudioPart:
-        return AudioPart;
-    default:
-        return Gui2Part;
-    }
-}
-
-// The scenario command that makes a module of that kind.
-const char* commandOf(Part part) {
-    switch (part) {
-    case Part::GuiPart:
-        return "legacy";
-    case Part::AudioPart:
-        return "audio";
-    default:
-        return "module";
-    }
-}
-
 // The registrations that a scenario's lines make modules of, each asked of
 // the library once.
 class Registrations {
@@ -45,10 +22,10 @@ public:
 
     // Throws why the library makes no module of that ID for the command that
     // makes one of that kind, naming the command that would.
-    void check(const std::string& id, Part part) {
+    void check(const std::string& id, ModuleSubType part) {
         if (makes(id, part))
             return;
-        for (const Part other : {Part::Gui2Part, Part::GuiPart, Part::AudioPart})
+        for (const ModuleSubType other : {Gui2Part, GuiPart, AudioPart})
             if (other != part && makes(id, other))
                 throw std::runtime_error("the library registers " + id + " for " +
                                          commandOf(other) + ", not for " + commandOf(part));
@@ -57,15 +34,15 @@ public:
     }
 
 private:
-    bool makes(const std::string& id, Part part) {
+    bool makes(const std::string& id, ModuleSubType part) {
         const auto [known, added] = asked.try_emplace({id, part}, false);
         if (added)
-            known->second = libraryMakes(factory, platform::utf8ToWide(id), subTypeOf(part));
+            known->second = libraryMakes(factory, platform::utf8ToWide(id), part);
         return known->second;
     }
 
     gmpi::IMpFactory2* factory;
-    std::map<std::pair<std::string, Part>, bool> asked;
+    std::map<std::pair<std::string, ModuleSubType>, bool> asked;
 };
 
 // What separates the folders of a path: "/", and on Windows "\\" too.
@@ -153,6 +130,17 @@ private:
 };
 
 } // namespace
+
+const char* commandOf(int32_t subType) {
+    switch (subType) {
+    case GuiPart:
+        return "legacy";
+    case AudioPart:
+        return "audio";
+    default:
+        return "module";
+    }
+}
 
 bool libraryMakes(gmpi::IMpFactory2* factory, const std::u16string& id, int32_t subType) {
     void* out = nullptr;

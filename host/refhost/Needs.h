@@ -12,6 +12,10 @@
 
 namespace refhost {
 
+// The scenario command that makes a module of that sub-type: module, legacy
+// or audio.
+const char* commandOf(int32_t subType);
+
 // Whether the library registers a module of that ID and sub-type, asked as
 // --list asks it: makeModuleWithoutHost, the module released at once.
 bool libraryMakes(gmpi::IMpFactory2* factory, const std::u16string& id, int32_t subType);

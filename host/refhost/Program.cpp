@@ -87,18 +87,6 @@ std::string idText(const std::u16string& id) {
     return text.find_first_of(" \t") == std::string::npos ? text : "\"" + text + "\"";
 }
 
-// The scenario command that makes a module of that kind.
-const char* commandOf(ModuleKind kind) {
-    switch (kind) {
-    case ModuleKind::Legacy:
-        return "legacy";
-    case ModuleKind::Audio:
-        return "audio";
-    default:
-        return "module";
-    }
-}
-
 const char* kindText(ModuleKind kind) {
     switch (kind) {
     case ModuleKind::Invisible:
@@ -115,7 +103,7 @@ const char* kindText(ModuleKind kind) {
 
 void listPins(const ModuleDescription& module, std::ostream& out) {
     out << idText(module.id) << ": sub-type " << module.subType << ", " << kindText(module.kind)
-        << "; in a scenario: " << commandOf(module.kind) << " NAME " << idText(module.id)
+        << "; in a scenario: " << commandOf(module.subType) << " NAME " << idText(module.id)
         << (module.kind == ModuleKind::Legacy ? " PINS" : "") << "\n";
     out << "    pin  type   direction  what it does\n";
     char row[64];
@@ -212,7 +200,8 @@ int listModules(gmpi::IMpFactory2* factory, const std::string& id, std::ostream&
         const bool made = libraryMakes(factory, module.id, module.subType);
         missing += made ? 0 : 1;
         char row[32];
-        std::snprintf(row, sizeof row, "%8d  %-7s  ", int(module.subType), commandOf(module.kind));
+        std::snprintf(row, sizeof row, "%8d  %-7s  ", int(module.subType),
+                      commandOf(module.subType));
         out << row << idText(module.id) << (made ? "" : "  (the library does not make it)") << "\n";
     }
     out << all.size()

@@ -125,7 +125,8 @@ public:
     // Offered to every module alive and to every one made later by "module".
     void addResource(Resource resource);
     void offerResources(testhost::TestHost& host) const;
-    // An empty temporary folder; "%TOKEN%" in later lines stands for its path.
+    // An empty temporary folder; "%TOKEN%" stands for its path in the paths
+    // and text values of later lines.
     std::filesystem::path makeTempFolder(const std::string& token);
     // Counts an expect or expectsample line.
     void check(bool ok);

@@ -17,7 +17,7 @@ bool isBlank(char c) {
 
 } // namespace
 
-Part ModuleNames::partOf(const std::string& name) const {
+ModuleSubType ModuleNames::partOf(const std::string& name) const {
     const auto it = parts.find(name);
     if (it == parts.end())
         throw std::runtime_error("no module named " + name);
@@ -109,17 +109,19 @@ WrittenValue Words::value(const std::string& type, std::string_view what) {
     return value;
 }
 
-std::string Words::newModule(std::string_view what, Part part) {
+std::string Words::newModule(std::string_view what, ModuleSubType part) {
     std::string name = word(what);
     names.made(name, part);
     return name;
 }
 
 std::string Words::module(std::string_view what) {
-    return module(what, {Part::Gui2Part, Part::GuiPart, Part::AudioPart}, "");
+    std::string name = word(what);
+    names.partOf(name); // throws when no module has that name
+    return name;
 }
 
-std::string Words::module(std::string_view what, std::initializer_list<Part> parts,
+std::string Words::module(std::string_view what, std::initializer_list<ModuleSubType> parts,
                           std::string_view refusal) {
     std::string name = word(what);
     if (std::find(parts.begin(), parts.end(), names.partOf(name)) == parts.end())
@@ -133,7 +135,7 @@ std::string Words::released(std::string_view what) {
     return name;
 }
 
-std::string Words::moduleId(std::string_view what, Part part) {
+std::string Words::moduleId(std::string_view what, ModuleSubType part) {
     std::string id = quotable(what);
     lineNeeds.moduleId = id;
     lineNeeds.part = part;

@@ -5,6 +5,8 @@
 // checked against the modules that the lines before it make and release.
 #pragma once
 
+#include "../../framework/ModuleApi.h"
+
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -15,22 +17,18 @@ namespace refhost {
 
 struct Command;
 
-// The kinds of module a scenario makes, by the command that makes each:
-// module, legacy and audio.
-enum class Part { Gui2Part, GuiPart, AudioPart };
-
 // The modules that the lines read so far make and release, by name: what a
 // later line may name.
 class ModuleNames {
 public:
     // A name used again stands for the new module.
-    void made(const std::string& name, Part part) { parts[name] = part; }
+    void made(const std::string& name, ModuleSubType part) { parts[name] = part; }
     void released(const std::string& name) { parts.erase(name); }
     // The kind of the module of that name; throws "no module named NAME".
-    Part partOf(const std::string& name) const;
+    ModuleSubType partOf(const std::string& name) const;
 
 private:
-    std::map<std::string, Part> parts;
+    std::map<std::string, ModuleSubType> parts;
 };
 
 // What a line needs of the library and of the file system when it runs, and
@@ -40,7 +38,7 @@ struct LineNeeds {
     // A module ID that the library must register for the command that makes
     // it (module, legacy or audio: `part`).
     std::optional<std::string> moduleId;
-    Part part = Part::Gui2Part;
+    ModuleSubType part = Gui2Part;
     // A file the host reads or writes, as written: its folder must be there.
     std::optional<std::string> file;
     // A folder the line makes (and those above it), as written.
@@ -81,12 +79,12 @@ public:
     WrittenValue value(const std::string& type, std::string_view what);
 
     // The name of a new module of that kind, which later lines may name.
-    std::string newModule(std::string_view what, Part part);
+    std::string newModule(std::string_view what, ModuleSubType part);
     // The name of a module that an earlier line made and none released.
     std::string module(std::string_view what);
     // The same, of one of those kinds; "NAME REFUSAL" otherwise, e.g.
     // "v is no audio part".
-    std::string module(std::string_view what, std::initializer_list<Part> parts,
+    std::string module(std::string_view what, std::initializer_list<ModuleSubType> parts,
                        std::string_view refusal);
     // The name of a module that an earlier line made; later lines may no
     // longer name it.
@@ -96,7 +94,7 @@ public:
     // the ID of the module that the line makes of that kind, a file the host
     // reads or writes, a folder the line makes, the token of a temporary
     // folder.
-    std::string moduleId(std::string_view what, Part part);
+    std::string moduleId(std::string_view what, ModuleSubType part);
     std::string hostFile(std::string_view what);
     std::string madeFolder(std::string_view what);
     std::string token(std::string_view what);
