@@ -27,6 +27,16 @@ Utf8Sequence readUtf8Sequence(std::string_view bytes);
 // True when every sequence of bytes is well formed.
 bool isWellFormedUtf8(std::string_view bytes);
 
+// The two halves of a UTF-16 surrogate pair.
+constexpr bool isHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+constexpr bool isLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+// True when every surrogate unit of text is half of a pair.
+bool isWellFormedUtf16(std::u16string_view text);
+
 // Strict conversion of the text pins. Wide text is UCS-2: invalid UTF-8, a
 // character above U+FFFF or an encoded surrogate throws std::range_error
 // "wstring_convert::from_bytes"; a surrogate unit throws std::range_error

@@ -15,13 +15,6 @@ char16_t foldCase(char16_t c) {
     return c;
 }
 
-bool isHighSurrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool isLowSurrogate(char16_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
-
 // UTF-16 in the byte order given; none for an odd number of bytes or a
 // surrogate that is not half of a pair.
 std::optional<std::u16string> decodeUtf16(std::string_view bytes, bool bigEndian) {
@@ -34,12 +27,8 @@ std::optional<std::u16string> decodeUtf16(std::string_view bytes, bool bigEndian
         const unsigned second = static_cast<unsigned char>(bytes[i + 1]);
         text += char16_t(bigEndian ? first << 8 | second : second << 8 | first);
     }
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (isHighSurrogate(text[i]) && i + 1 < text.size() && isLowSurrogate(text[i + 1]))
-            ++i;
-        else if (isHighSurrogate(text[i]) || isLowSurrogate(text[i]))
-            return std::nullopt;
-    }
+    if (!platform::isWellFormedUtf16(text))
+        return std::nullopt;
     return text;
 }
 

@@ -84,13 +84,6 @@ struct DirectoryCloser {
     void operator()(DIR* directory) const { closedir(directory); }
 };
 
-bool isHighSurrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool isLowSurrogate(char16_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
-
 // A byte of a name that is not UTF-8 is carried in the name's text as U+DC00
 // plus the byte, from U+DC80 to U+DCFF (platform::utf8ToWideCarryingBytes):
 // bytes below 0x80 are always UTF-8.
@@ -129,13 +122,14 @@ std::optional<std::string> nameOfText(std::u16string_view text) {
         const char16_t c = text[i];
         if (c == u'\0')
             return std::nullopt;
-        if (isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
+        if (platform::isHighSurrogate(c) && i + 1 < text.size() &&
+            platform::isLowSurrogate(text[i + 1])) {
             ++i;
         } else if (isByteUnit(c)) {
             name += toUtf8(text.substr(plain, i - plain));
             name += char(c - byteUnitBase);
             plain = i + 1;
-        } else if (isHighSurrogate(c) || isLowSurrogate(c)) {
+        } else if (platform::isHighSurrogate(c) || platform::isLowSurrogate(c)) {
             return std::nullopt;
         }
     }

@@ -56,10 +56,8 @@ private:
     // The host's default folder; empty, where nothing exists, without
     // ILegacyGuiHost or when the host's name for it fills its buffer.
     fs::path defaultFolder() const {
-        const HostFileName folder = resolveHostFileName(guiHost.get(), u"");
-        if (folder.answer != HostFileName::Answer::Resolved)
-            return fs::path();
-        return platform::pathFromText(folder.name).value_or(fs::path());
+        const auto text = resolveHostFileName(guiHost.get(), u"");
+        return text ? platform::pathFromText(*text).value_or(fs::path()) : fs::path();
     }
 
     void scanFolder() {

@@ -279,16 +279,7 @@ private:
     std::u16string resolvePath(const std::u16string& name) const {
         if (name.find(u'\0') != std::u16string::npos)
             return name;
-        HostFileName resolved = resolveHostFileName(guiHost.get(), name);
-        switch (resolved.answer) {
-        case HostFileName::Answer::Resolved:
-            return std::move(resolved.name);
-        case HostFileName::Answer::FillsBuffer:
-            return {};
-        case HostFileName::Answer::NoHost:
-            break;
-        }
-        return name;
+        return resolveHostFileName(guiHost.get(), name).value_or(name);
     }
 
     void load() {

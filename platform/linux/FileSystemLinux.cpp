@@ -7,27 +7,10 @@
 #include <unistd.h>
 
 namespace platform {
-namespace {
-
-bool isHighSurrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool isLowSurrogate(char16_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
-
-} // namespace
 
 std::optional<std::filesystem::path> pathFromText(std::u16string_view name) {
-    for (size_t i = 0; i < name.size(); ++i) {
-        const char16_t c = name[i];
-        if (c == u'\0')
-            return std::nullopt;
-        if (isHighSurrogate(c) && i + 1 < name.size() && isLowSurrogate(name[i + 1]))
-            ++i;
-        else if (isHighSurrogate(c) || isLowSurrogate(c))
-            return std::nullopt;
-    }
+    if (name.find(u'\0') != std::u16string_view::npos || !isWellFormedUtf16(name))
+        return std::nullopt;
     return std::filesystem::path(wideToUtf8Portable(name));
 }
 
