@@ -6,8 +6,10 @@
 #include <sys/xattr.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -48,6 +50,25 @@ inline std::string aclBytes(std::initializer_list<AclEntry> entries) {
         put(entry.id, 4);
     }
     return bytes;
+}
+
+// The attributes that hold a file's and a folder's default access-control list.
+constexpr char accessList[] = "system.posix_acl_access";
+constexpr char defaultList[] = "system.posix_acl_default";
+
+// Lets user 4321 read and write; the owning group may only read.
+inline const std::string sharedWithAUser = aclBytes({{AclEntry::Owner, 6},
+                                                     {AclEntry::User, 6, 4321},
+                                                     {AclEntry::OwningGroup, 4},
+                                                     {AclEntry::Mask, 6},
+                                                     {AclEntry::Others, 0}});
+
+// The reason a test that runs on a file system of its own skips when that
+// file system refuses `what`, with errno's words (a user namespace of the
+// test's own knows no other user).
+inline std::string whyNot(const char* what) {
+    return std::string("skip: this file system takes no ") + what + " here (" +
+           std::strerror(errno) + ")";
 }
 
 inline bool setAttribute(const std::filesystem::path& path, const std::string& name,

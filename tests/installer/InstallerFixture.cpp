@@ -31,16 +31,6 @@ bool markHidden(const fs::path& path) {
     return addAttribute(path, FILE_ATTRIBUTE_HIDDEN);
 }
 
-HeldOpen::HeldOpen(const fs::path& path)
-    : handle_(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL, nullptr)) {}
-HeldOpen::~HeldOpen() {
-    if (isOpen())
-        CloseHandle(handle_);
-}
-bool HeldOpen::isOpen() const {
-    return handle_ != INVALID_HANDLE_VALUE;
-}
 bool markSystem(const fs::path& path) {
     return addAttribute(path, FILE_ATTRIBUTE_SYSTEM);
 }

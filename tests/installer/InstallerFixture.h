@@ -8,6 +8,10 @@
 #include "platform/FileSystem.h"
 #include "tests/TempFolder.h"
 
+#ifdef _WIN32
+#include "tests/HeldOpen.h"
+#endif
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -60,20 +64,7 @@ bool markHidden(const fs::path& path);
 bool markSystem(const fs::path& path);
 
 #ifdef _WIN32
-// Holds a file open as a running host holds a plug-in it has loaded: with a
-// share mode of 0, so that no other open may read, write or remove it while
-// this lives.
-class HeldOpen {
-public:
-    explicit HeldOpen(const fs::path& path);
-    ~HeldOpen();
-    HeldOpen(const HeldOpen&) = delete;
-    HeldOpen& operator=(const HeldOpen&) = delete;
-    bool isOpen() const;
-
-private:
-    void* handle_;
-};
+using testfiles::HeldOpen;
 #endif
 
 struct Shown {

@@ -11,7 +11,6 @@
 #include "tests/PrivateFileSystem.h"
 #endif
 
-#include <cstring>
 #include <optional>
 
 using installer::Form1;
@@ -234,14 +233,9 @@ TEST_F(ReinstallTest, AFileSystemThatFillsUpKeepsTheEarlierFilesFromTheOneThatFa
 
 // ---- Files with access-control lists (Linux) -------------------------------
 
-constexpr char accessList[] = "system.posix_acl_access";
+using testfiles::accessList;
+using testfiles::sharedWithAUser;
 
-// Lets user 4321 read and write; the owning group may only read.
-const std::string sharedWithAUser = testfiles::aclBytes({{testfiles::AclEntry::Owner, 6},
-                                                         {testfiles::AclEntry::User, 6, 4321},
-                                                         {testfiles::AclEntry::OwningGroup, 4},
-                                                         {testfiles::AclEntry::Mask, 6},
-                                                         {testfiles::AclEntry::Others, 0}});
 // That list's access: its mask stands in the mode's group bits.
 const Lines sharedAccess{testfiles::attributeLine(accessList, sharedWithAUser), "mode 100660"};
 
@@ -257,9 +251,7 @@ protected:
             installEarlierVersion();
             for (const char* name : shared)
                 if (!testfiles::setAttribute(product() / name, accessList, sharedWithAUser))
-                    return Lines{std::string("skip: this file system takes no access-control "
-                                             "list naming another user here (") +
-                                 std::strerror(errno) + ")"};
+                    return Lines{testfiles::whyNot("access-control list naming another user")};
             Lines lines = reinstall();
             for (const char* name : shared)
                 for (const std::string& line : testfiles::accessOf(product() / name, {accessList}))

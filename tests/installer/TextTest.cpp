@@ -1,15 +1,12 @@
 // The installer's text helpers: decoding, line splitting, the file list's
 // order and the checks of a folder.
 #include "installer/core/Text.h"
+#include "InstallerFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <optional>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace {
 
@@ -20,9 +17,8 @@ using Lines = std::vector<std::u16string>;
 // (the Windows test command sets a locale of that code page), on Linux its
 // bytes are carried as U+DC00 plus each byte.
 TEST(DecodeText, Utf8WhenWellFormedOtherwiseTheSystemCodePage) {
-#ifdef _WIN32
-    ASSERT_EQ(GetACP(), 1252u) << "the test command sets a locale of code page 1252";
-#endif
+    ASSERT_TRUE(installertest::systemCodePageIs1252())
+        << "the test command sets a locale of code page 1252";
     struct Case {
         std::string bytes;
         std::u16string windows; // code page 1252

@@ -146,9 +146,8 @@ void PrintTo(const FaultCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-std::string caseName(const ::testing::TestParamInfo<FaultCase>& info) {
-    return info.param.name;
-}
+// A case's test name: the name it gives itself.
+const auto caseName = [](const auto& info) { return std::string(info.param.name); };
 
 class FailedReplacement : public FileReplacement,
                           public ::testing::WithParamInterface<FaultCase> {};
@@ -453,8 +452,7 @@ TEST_P(AccessListKind, IsAllInheritedOnlyWithInheritedEntriesUnprotected) {
     EXPECT_EQ(platform::accessListIsAllInherited(security.selfRelative()), GetParam().allInherited);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, AccessListKind, ::testing::ValuesIn(accessListCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Windows, AccessListKind, ::testing::ValuesIn(accessListCases), caseName);
 
 class UnmergeableSecurity : public FileReplacement,
                             public ::testing::WithParamInterface<AccessListCase> {};
@@ -478,7 +476,7 @@ TEST_P(UnmergeableSecurity, ReplacesOnlyAFileWhoseListIsAllInherited) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, UnmergeableSecurity, ::testing::ValuesIn(accessListCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         caseName);
 
 TEST_F(FileReplacement, ReadsTheOldFilesListOnlyAfterARefusalAndKeepsTheRefusalsReason) {
     const AccessListCase ofItsOwn{"", ListForm::Entries, {ownAllow}, false, false};
@@ -547,23 +545,19 @@ TEST_F(FileReplacement, ANamedPipeIsNotReplaced) {
 // ---- Access-control lists and other extended attributes (Linux) -----------
 
 using Lines = std::vector<std::string>;
+using testfiles::accessList;
 using testfiles::aclBytes;
 using testfiles::AclEntry;
 using testfiles::attributeLine;
+using testfiles::defaultList;
 using testfiles::setAttribute;
+using testfiles::sharedWithAUser;
 using testfiles::skipReason;
+using testfiles::whyNot;
 
-constexpr char accessList[] = "system.posix_acl_access";
-constexpr char defaultList[] = "system.posix_acl_default";
 constexpr char note[] = "user.tavri.note";
 constexpr char capability[] = "security.capability";
 
-// Lets user 4321 read and write; the owning group may only read.
-const std::string sharedWithAUser = aclBytes({{AclEntry::Owner, 6},
-                                              {AclEntry::User, 6, 4321},
-                                              {AclEntry::OwningGroup, 4},
-                                              {AclEntry::Mask, 6},
-                                              {AclEntry::Others, 0}});
 const std::string noteValue("kept\0\xFF", 6);
 
 // File capabilities, version 2: binding to low ports, permitted only.
@@ -590,13 +584,6 @@ fs::path oldFile(const fs::path& path) {
 Lines operator+(Lines lines, const Lines& more) {
     lines.insert(lines.end(), more.begin(), more.end());
     return lines;
-}
-
-// The reason to skip when the file system refuses what (a user namespace of
-// the test's own knows no other user).
-std::string whyNot(const char* what) {
-    return std::string("skip: this file system takes no ") + what + " here (" +
-           std::strerror(errno) + ")";
 }
 
 // Gives a file the access of sharedWithAUser and a user attribute, and file
@@ -732,8 +719,7 @@ TEST_P(AccessKept, ByTheReplacementWholeAndInPieces) {
     EXPECT_EQ(*seen, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Linux, AccessKept, ::testing::ValuesIn(accessCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Linux, AccessKept, ::testing::ValuesIn(accessCases), caseName);
 
 TEST_F(ReplacementOnItsOwnFileSystem, KeepsEveryExtendedAttributeAndFileCapabilities) {
     const std::optional<Lines> seen = run([&] {
@@ -826,8 +812,7 @@ TEST_P(AttributeNotCarried, FailsTheReplacementAndLeavesTheOldFile) {
     EXPECT_EQ(*seen, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Linux, AttributeNotCarried, ::testing::ValuesIn(carryFaults),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Linux, AttributeNotCarried, ::testing::ValuesIn(carryFaults), caseName);
 
 // ---- Owner and group, saved by a user who may not set them (Linux) ---------
 
@@ -1005,8 +990,7 @@ TEST_P(OwnerAndGroup, AreKeptByASaveOrItFailsAndLeavesTheOldFile) {
     EXPECT_EQ(*seen, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Linux, OwnerAndGroup, ::testing::ValuesIn(ownerCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Linux, OwnerAndGroup, ::testing::ValuesIn(ownerCases), caseName);
 
 // ---- Hashes of the old bytes (Linux) ---------------------------------------
 
@@ -1091,7 +1075,7 @@ TEST_P(HashesOfTheOldBytes, AreNotCarriedAndEveryOtherAttributeIs) {
 INSTANTIATE_TEST_SUITE_P(Linux, HashesOfTheOldBytes,
                          ::testing::Values(HashCase{"SavedByThisProcess", false},
                                            HashCase{"SavedByAUserWhoMayNotSetThem", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         caseName);
 #endif
 
 // ---- StringSaver on top of it ---------------------------------------------

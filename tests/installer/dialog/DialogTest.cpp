@@ -4,6 +4,7 @@
 #include "installer/core/Text.h"
 #include "installer/win32/resource.h"
 #include "platform/FileSystem.h"
+#include "tests/HeldOpen.h"
 #include "tests/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -535,24 +536,25 @@ TEST_F(DialogTest, AFileThatAnotherProgramHoldsOpenFailsWithTheSystemsReason) {
     const fs::path held = product / "TavriGUIModules_x64.sem";
     fs::create_directories(product);
     writeBytes(held, "the plug-in a host has loaded");
-    const HANDLE holder = CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    {
+        const testfiles::HeldOpen holder(held);
+        ASSERT_TRUE(holder.isOpen());
 
-    const HWND form = start();
-    ASSERT_NE(form, nullptr);
-    typeFolder(form, plugins.u16string());
-    press(GetDlgItem(form, IDC_COMMAND1));
-    const HWND error = run->waitForWindow(u"INSTALLER SYSTEM ERROR");
-    ASSERT_NE(error, nullptr);
-    const std::u16string from = (program / "vstfiles" / "TavriGUIModules_x64.sem").u16string();
-    EXPECT_EQ(labelsOf(error), Lines{u"Can't copy " + from + u" to " + held.u16string() + u": " +
-                                     platform::systemErrorText(ERROR_SHARING_VIOLATION)});
-    EXPECT_EQ(listItems(GetDlgItem(form, IDC_LIST1)),
-              (Lines{u"Inicio", u"dir vst", u"dir vst 2", u"Copy readme.txt"}));
-    answer(error, IDOK);
-    EXPECT_EQ(run->waitForExit(), 1);
-    CloseHandle(holder);
+        const HWND form = start();
+        ASSERT_NE(form, nullptr);
+        typeFolder(form, plugins.u16string());
+        press(GetDlgItem(form, IDC_COMMAND1));
+        const HWND error = run->waitForWindow(u"INSTALLER SYSTEM ERROR");
+        ASSERT_NE(error, nullptr);
+        const std::u16string from = (program / "vstfiles" / "TavriGUIModules_x64.sem").u16string();
+        EXPECT_EQ(labelsOf(error),
+                  Lines{u"Can't copy " + from + u" to " + held.u16string() + u": " +
+                        platform::systemErrorText(ERROR_SHARING_VIOLATION)});
+        EXPECT_EQ(listItems(GetDlgItem(form, IDC_LIST1)),
+                  (Lines{u"Inicio", u"dir vst", u"dir vst 2", u"Copy readme.txt"}));
+        answer(error, IDOK);
+        EXPECT_EQ(run->waitForExit(), 1);
+    }
     EXPECT_EQ(readBytes(held), "the plug-in a host has loaded");
     EXPECT_EQ(readBytes(product / "readme.txt"), "read me");
 }
